@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the game and starts it: a window when a display is present, otherwise a
+# headless battle on the autopilot that prints its summary and saves a screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target emberstaff
+exe=build/release/emberstaff
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$exe" play "$@"
+fi
+echo "No display found: running a headless battle instead."
+"$exe" sim --seconds 120 --seed 1 "$@"
+SDL_VIDEODRIVER=dummy "$exe" play --screenshot build/emberstaff-screenshot.png --frames 60
+echo "Screenshot written to build/emberstaff-screenshot.png"

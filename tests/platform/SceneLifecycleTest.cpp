@@ -1,0 +1,292 @@
+// The frame and creation rules every behaviour relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+using namespace es::platform;
+using es::test::TestWorld;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Log(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class Recorder : public Behaviour {
+    ES_COMPONENT(Recorder)
+    std::string id = "r";
+    bool logFrames = false;
+
+    void Awake() override { Log(id + ".Awake"); }
+    void OnEnable() override { Log(id + ".OnEnable"); }
+    void Start() override { Log(id + ".Start"); }
+    void FixedUpdate() override {
+        if (logFrames) Log(id + ".Fixed");
+    }
+    void Update() override {
+        if (logFrames) Log(id + ".Update");
+    }
+    void LateUpdate() override {
+        if (logFrames) Log(id + ".Late");
+    }
+    void OnDisable() override { Log(id + ".OnDisable"); }
+    void OnDestroy() override { Log(id + ".OnDestroy"); }
+    void Ping() { Log(id + ".Ping"); }
+    void Pong() { Log(id + ".Pong"); }
+
+    static void Describe(TypeBuilder& t) {
+        t.Field("id", &Recorder::id);
+        t.Op("Ping", &Recorder::Ping);
+        t.Op("Pong", &Recorder::Pong);
+    }
+};
+
+class Early : public Recorder {
+    ES_COMPONENT(Early)
+    static void Describe(TypeBuilder& t) {
+        Recorder::Describe(t);
+        t.Order(-100);
+    }
+};
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { gLog = &log; }
+    void TearDown() override { gLog = nullptr; }
+    std::vector<std::string> log;
+    TestWorld world;
+
+    Recorder* Make(const std::string& id, GameObject* parent = nullptr) {
+        GameObject* go = world.Create(id, parent);
+        auto* r = go->AddComponent<Recorder>();
+        r->id = id;
+        return r;
+    }
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LogTest, EveryAwakeOfASceneRunsBeforeAnyStart) {
+    Make("a");
+    Make("b");
+    world.scene().SpawnAll();
+    world.Step();
+    EXPECT_EQ(log, (Strings{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
+}
+
+TEST_F(LogTest, FrameRunsFixedUpdateLateInOrder) {
+    Recorder* r = Make("a");
+    r->logFrames = true;
+    world.Step();  // start, no fixed step yet (1/60 < 0.02)
+    log.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(log, (Strings{"a.Fixed", "a.Update", "a.Late"}));
+}
+
+TEST_F(LogTest, DelayedCallsRunAfterUpdateAndBeforeLateUpdate) {
+    Recorder* r = Make("a");
+    r->logFrames = true;
+    world.Step(1, 0.004f);
+    r->Invoke("Ping", 0.002f);
+    log.clear();
+    world.Step(1, 0.004f);
+    EXPECT_EQ(log, (Strings{"a.Update", "a.Ping", "a.Late"}));
+}
+
+TEST_F(LogTest, DueCallsRunInDueOrderTiesInScheduleOrder) {
+    Recorder* r = Make("a");
+    world.Step();
+    r->Invoke("Pong", 0.2f);
+    r->Invoke("Ping", 0.1f);
+    r->Invoke("Pong", 0.1f);
+    log.clear();
+    world.Step(1, 0.5f);
+    EXPECT_EQ(log, (Strings{"a.Ping", "a.Pong", "a.Pong"}));
+}
+
+TEST_F(LogTest, ExecutionOrderBeatsCreationOrder) {
+    Recorder* late = Make("late");
+    late->logFrames = true;
+    GameObject* go = world.Create("early");
+    auto* e = go->AddComponent<Early>();
+    e->id = "early";
+    e->logFrames = true;
+    world.Step();
+    log.clear();
+    world.Step();
+    EXPECT_EQ(log, (Strings{"early.Fixed", "late.Fixed", "early.Update", "late.Update", "early.Late", "late.Late"}));
+}
+
+TEST_F(LogTest, DelayedCallsFreezeAtTimeScaleZero) {
+    Recorder* r = Make("a");
+    world.Step();
+    r->Invoke("Ping", 0.1f);
+    world.engine().SetTimeScale(0.0f);
+    world.Step(100);
+    EXPECT_TRUE(log.empty() || log.back() != "a.Ping");
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    world.engine().SetTimeScale(1.0f);
+    world.Step(7);
+    EXPECT_EQ(log.back(), "a.Ping");
+}
+
+TEST_F(LogTest, DelayedCallsGoOnWhileDisabledAndDieWithTheBehaviour) {
+    Recorder* a = Make("a");
+    Recorder* b = Make("b");
+    world.Step();
+    a->Invoke("Ping", 0.05f);
+    b->Invoke("Ping", 0.05f);
+    a->SetEnabled(false);
+    world.scene().Destroy(&b->gameObject());
+    log.clear();
+    world.Step(10);
+    EXPECT_EQ(log, (Strings{"b.OnDisable", "b.OnDestroy", "a.Ping"}));
+}
+
+TEST_F(LogTest, CancelInvokeDropsPendingCalls) {
+    Recorder* a = Make("a");
+    world.Step();
+    a->Invoke("Ping", 0.05f);
+    a->Invoke("Pong", 0.05f);
+    a->CancelInvoke("Ping");
+    EXPECT_FALSE(a->IsInvoking("Ping"));
+    log.clear();
+    world.Step(10);
+    EXPECT_EQ(log, (Strings{"a.Pong"}));
+}
+
+TEST_F(LogTest, InactiveObjectAwakensOnFirstActivation) {
+    GameObject* go = world.Create("hidden");
+    go->SetActive(false);
+    go->AddComponent<Recorder>()->id = "h";
+    world.Step(3);
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    EXPECT_EQ(log, (Strings{"h.Awake", "h.OnEnable"}));
+    world.Step();
+    EXPECT_EQ(log.back(), "h.Start");
+    go->SetActive(false);
+    EXPECT_EQ(log.back(), "h.OnDisable");
+}
+
+TEST_F(LogTest, DisabledBehaviourAwakesButStartsOnlyWhenEnabled) {
+    GameObject* go = world.Create("x");
+    auto* r = go->AddComponent<Recorder>();
+    r->id = "x";
+    r->SetEnabled(false);
+    world.Step(2);
+    EXPECT_EQ(log, (Strings{"x.Awake"}));
+    r->SetEnabled(true);
+    world.Step();
+    EXPECT_EQ(log, (Strings{"x.Awake", "x.OnEnable", "x.Start"}));
+}
+
+TEST_F(LogTest, DestroyTakesEffectAtFrameEndAndChildrenGoToo) {
+    Recorder* parent = Make("p");
+    Recorder* child = Make("c", &parent->gameObject());
+    world.Step();
+    Ref<GameObject> childRef(&child->gameObject());
+    Ref<Recorder> parentRef(parent);
+    world.scene().Destroy(&parent->gameObject());
+    EXPECT_TRUE(childRef);  // still there until the frame ends
+    world.Step();
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(world.scene().Find("c"), nullptr);
+}
+
+TEST_F(LogTest, DelayedDestroyWaitsForGameTime) {
+    Recorder* r = Make("a");
+    world.Step();
+    Ref<GameObject> ref(&r->gameObject());
+    world.scene().Destroy(&r->gameObject(), 0.5f);
+    world.StepSeconds(0.45f);
+    EXPECT_TRUE(ref);
+    world.StepSeconds(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LogTest, ObjectsInstantiatedDuringAFrameStartNextFrame) {
+    auto templ = MakeTemplate("spawned", [](Scene& s) {
+        GameObject* go = s.CreateObject("spawned");
+        go->AddComponent<Recorder>()->id = "s";
+        return go;
+    });
+    Make("a");
+    world.Step();
+    log.clear();
+    GameObject* go = world.scene().Instantiate(templ, {3, 4, 0}, {}, nullptr);
+    EXPECT_EQ(log, (Strings{"s.Awake", "s.OnEnable"}));
+    EXPECT_EQ(go->transform().position(), (Vec3{3, 4, 0}));
+    world.Step();
+    EXPECT_EQ(log.back(), "s.Start");
+}
+
+TEST_F(LogTest, InstantiateAsChildTakesWorldPosition) {
+    auto templ = MakeTemplate("t", [](Scene& s) { return s.CreateObject("t"); });
+    GameObject* parent = world.Create("parent");
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalScale({-1, 1, 1});
+    world.Step();
+    GameObject* go = world.scene().Instantiate(templ, {12, 5, 0}, {}, parent);
+    EXPECT_EQ(go->parent(), parent);
+    EXPECT_EQ(go->transform().position(), (Vec3{12, 5, 0}));
+    EXPECT_EQ(go->transform().localPosition(), (Vec3{-2, 5, 0}));
+}
+
+TEST(SceneLookup, TagsNamesAndPaths) {
+    TestWorld world;
+    GameObject* canvas = world.Create("Canvas");
+    GameObject* lvl = world.Create("LvlText", canvas);
+    GameObject* e1 = world.Create("Knight");
+    GameObject* e2 = world.Create("Knight");
+    e1->SetTag("Enemy");
+    e2->SetTag("Enemy");
+    world.Step();
+    EXPECT_EQ(world.scene().Find("Canvas/LvlText"), lvl);
+    EXPECT_EQ(world.scene().Find("LvlText"), lvl);
+    EXPECT_EQ(world.scene().FindWithTag("Enemy"), e1);
+    EXPECT_EQ(world.scene().FindGameObjectsWithTag("Enemy").size(), 2u);
+    e1->SetActive(false);  // inactive objects are not found
+    EXPECT_EQ(world.scene().FindWithTag("Enemy"), e2);
+    e2->SetTag("Untagged");
+    EXPECT_EQ(world.scene().FindWithTag("Enemy"), nullptr);
+    EXPECT_TRUE(world.scene().FindGameObjectsWithTag("Nothing").empty());
+    canvas->SetActive(false);
+    EXPECT_EQ(world.scene().Find("Canvas/LvlText"), nullptr);
+    EXPECT_EQ(canvas->FindChild("LvlText"), lvl);
+    world.scene().Destroy(e2);
+    world.Step();
+    EXPECT_EQ(world.scene().Find("Knight"), nullptr);
+}
+
+TEST(SceneLookup, ComponentInParentAndReferencesAfterDestroy) {
+    TestWorld world;
+    GameObject* root = world.Create("root");
+    GameObject* leaf = world.Create("leaf", world.Create("mid", root));
+    auto* r = root->AddComponent<Recorder>();
+    world.Step();
+    EXPECT_EQ(leaf->GetComponentInParent<Recorder>(), r);
+    EXPECT_EQ(leaf->GetComponent<Recorder>(), nullptr);
+    Ref<Recorder> ref(r);
+    world.scene().Destroy(r);
+    world.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+}
+
+TEST(TimeScale, SurvivesSceneChange) {
+    TestWorld world;
+    world.engine().SetTimeScale(0.0f);
+    world.engine().SetScene(std::make_unique<Scene>(world.engine(), "next"));
+    EXPECT_EQ(world.engine().timeScale(), 0.0f);
+}
+
+}  // namespace
+
+ES_REGISTER(Recorder)
+ES_REGISTER(Early)
