@@ -36,7 +36,7 @@ struct Collision2D {
 };
 
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -63,13 +63,13 @@ public:
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
-protected:
+  protected:
     /// Built-in components attach to engine systems here (physics bodies, ...).
     virtual void OnLiveChanged(bool /*live*/) {}
     /// Called once, just before the component is freed.
     virtual void OnRemoved() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
@@ -80,7 +80,7 @@ private:
 };
 
 class Behaviour : public Component {
-public:
+  public:
     // ---- lifecycle: override what the behaviour needs -------------------------
     /// Early creation step: runs for every object of a loaded scene before any Start.
     virtual void Awake() {}
@@ -121,7 +121,7 @@ public:
     ProgressStore& store() const;
     Random& random() const;
 
-private:
+  private:
     friend class Scene;
     bool awoken_ = false;
     bool started_ = false;

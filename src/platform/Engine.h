@@ -24,7 +24,7 @@ class Engine;
 class Scene;
 
 class EngineService {
-public:
+  public:
     virtual ~EngineService() = default;
     /// Before step 1 of every frame (inputs are applied here).
     virtual void OnFrameStart(Engine&) {}
@@ -35,7 +35,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine(std::unique_ptr<ProgressStore> store, std::unique_ptr<Random> random);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -67,7 +67,7 @@ public:
     /// Runs one frame of `unscaledDeltaTime` real seconds.
     void RunFrame(float unscaledDeltaTime);
 
-private:
+  private:
     struct ServiceSlot {
         std::type_index type;
         std::shared_ptr<void> object;

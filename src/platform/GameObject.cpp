@@ -15,7 +15,9 @@ Vec3 Rotate(float degrees, Vec3 v) {
     float c = std::cos(rad), s = std::sin(rad);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
-Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 Mul(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vec3 Div(Vec3 a, Vec3 b) {
     auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -170,10 +172,18 @@ Component* GameObject::GetComponentByName(std::string_view typeName) const {
 Component::Component() : life_(std::make_shared<LifeToken>()) {}
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
-bool Component::IsDestroying() const { return destroying_ || owner_->IsDestroying(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
+bool Component::IsDestroying() const {
+    return destroying_ || owner_->IsDestroying();
+}
 
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
@@ -191,7 +201,9 @@ void Behaviour::InvokeRepeating(std::string_view op, float delay, float period) 
     if (index >= 0) scene().ScheduleCall(*this, index, delay, period);
 }
 
-void Behaviour::CancelInvoke() { scene().CancelCalls(*this, -1); }
+void Behaviour::CancelInvoke() {
+    scene().CancelCalls(*this, -1);
+}
 
 void Behaviour::CancelInvoke(std::string_view op) {
     int index = Type().FindOp(op);
@@ -203,17 +215,33 @@ bool Behaviour::IsInvoking(std::string_view op) const {
     return index >= 0 && scene().HasCall(*this, index);
 }
 
-GameObject* Behaviour::Find(std::string_view name) const { return scene().Find(name); }
-GameObject* Behaviour::FindWithTag(std::string_view tag) const { return scene().FindWithTag(tag); }
+GameObject* Behaviour::Find(std::string_view name) const {
+    return scene().Find(name);
+}
+GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+    return scene().FindWithTag(tag);
+}
 GameObject* Behaviour::Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation,
                                    GameObject* parent) const {
     return scene().Instantiate(templ, position, rotation, parent);
 }
-void Behaviour::DestroyObject(GameObject* object, float delay) const { scene().Destroy(object, delay); }
-void Behaviour::DestroyComponent(Component* component, float delay) const { scene().Destroy(component, delay); }
-const Time& Behaviour::time() const { return engine().time(); }
-float Behaviour::deltaTime() const { return engine().time().deltaTime; }
-ProgressStore& Behaviour::store() const { return engine().store(); }
-Random& Behaviour::random() const { return engine().random(); }
+void Behaviour::DestroyObject(GameObject* object, float delay) const {
+    scene().Destroy(object, delay);
+}
+void Behaviour::DestroyComponent(Component* component, float delay) const {
+    scene().Destroy(component, delay);
+}
+const Time& Behaviour::time() const {
+    return engine().time();
+}
+float Behaviour::deltaTime() const {
+    return engine().time().deltaTime;
+}
+ProgressStore& Behaviour::store() const {
+    return engine().store();
+}
+Random& Behaviour::random() const {
+    return engine().random();
+}
 
 }  // namespace es::platform

@@ -20,7 +20,7 @@ class Scene;
 /// World values compose through the parents: position = parent position +
 /// rotate(parent rotation, parent scale * local position).
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -44,7 +44,7 @@ public:
     Transform* parent() const;
     GameObject& gameObject() const { return owner_; }
 
-private:
+  private:
     GameObject& owner_;
     Vec3 localPosition_;
     Rotation localRotation_;
@@ -52,7 +52,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -108,7 +108,7 @@ public:
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> component);

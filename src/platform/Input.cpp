@@ -34,8 +34,12 @@ void Input::SetHorizontal(float value) {
     pendingHorizontal_ = std::clamp(value, -1.0f, 1.0f);
     horizontalPending_ = true;
 }
-void Input::Press(std::string_view name) { ++Slot(name).pendingPresses; }
-void Input::Release(std::string_view name) { Slot(name).pendingRelease = true; }
+void Input::Press(std::string_view name) {
+    ++Slot(name).pendingPresses;
+}
+void Input::Release(std::string_view name) {
+    Slot(name).pendingRelease = true;
+}
 
 void Input::OnFrameStart(Engine&) {
     if (horizontalPending_) {

@@ -16,7 +16,7 @@
 namespace es::platform {
 
 class Input : public EngineService {
-public:
+  public:
     /// The virtual horizontal axis, -1 (left) .. 1 (right).
     float horizontal() const { return horizontal_; }
     bool GetButton(std::string_view name) const;
@@ -31,7 +31,7 @@ public:
 
     void OnFrameStart(Engine&) override;
 
-private:
+  private:
     struct Button {
         std::string name;
         bool held = false;

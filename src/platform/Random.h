@@ -9,7 +9,7 @@
 namespace es::platform {
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     /// A uniform value in [0, 1).
     virtual float Value() = 0;
@@ -22,19 +22,19 @@ public:
 
 /// Seeded pseudo-random values; the same seed gives the same game.
 class SeededRandom final : public Random {
-public:
+  public:
     explicit SeededRandom(uint64_t seed = 1) : engine_(seed) {}
     float Value() override;
     void Reseed(uint64_t seed) { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
 /// Returns the given values in order, then `fallback` forever. Tests check
 /// `Remaining()` / `Overdrawn()` to see that exactly the expected rolls happened.
 class ScriptedRandom final : public Random {
-public:
+  public:
     explicit ScriptedRandom(std::vector<float> values = {}, float fallback = 0.999f)
         : values_(std::move(values)), fallback_(fallback) {}
     float Value() override;
@@ -49,7 +49,7 @@ public:
     size_t Drawn() const { return next_ + overdrawn_; }
     size_t Overdrawn() const { return overdrawn_; }
 
-private:
+  private:
     std::vector<float> values_;
     size_t next_ = 0;
     size_t overdrawn_ = 0;

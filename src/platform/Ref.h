@@ -14,7 +14,7 @@ struct LifeToken {};
 
 template <class T>
 class Ref {
-public:
+  public:
     using element_type = T;
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -23,8 +23,7 @@ public:
         if (target) token_ = target->Life();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The target, or nullptr once it has been destroyed.
     T* get() const { return token_.expired() ? nullptr : ptr_; }
@@ -38,7 +37,7 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> token_;
 };

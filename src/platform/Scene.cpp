@@ -14,9 +14,13 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     pendingObjectDestroys_.reserve(64);
 }
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
-const Time& Scene::time() const { return engine_.time(); }
+const Time& Scene::time() const {
+    return engine_.time();
+}
 
 // ---- creation ------------------------------------------------------------------------
 
@@ -53,7 +57,8 @@ void Scene::SpawnAll() {
         if (!roots_[i]->spawned_) Spawn(roots_[i]);
 }
 
-GameObject* Scene::Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation, GameObject* parent) {
+GameObject* Scene::Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation,
+                               GameObject* parent) {
     if (!templ) return nullptr;
     GameObject* root = templ->Build(*this);
     if (!root) return nullptr;
@@ -67,8 +72,14 @@ GameObject* Scene::Instantiate(const TemplateRef& templ, Vec3 position, Rotation
 void Scene::Destroy(GameObject* object, float delay) {
     if (!object || object->destroying_) return;
     if (delay > 0.0f) {
-        calls_.push_back({engine_.time().time + delay, nextCallSeq_++, nullptr, {}, kDestroyObject, -1.0,
-                          Ref<GameObject>(object), nullptr});
+        calls_.push_back({engine_.time().time + delay,
+                          nextCallSeq_++,
+                          nullptr,
+                          {},
+                          kDestroyObject,
+                          -1.0,
+                          Ref<GameObject>(object),
+                          nullptr});
         std::push_heap(calls_.begin(), calls_.end(), CallLater{});
         return;
     }
@@ -78,8 +89,14 @@ void Scene::Destroy(GameObject* object, float delay) {
 void Scene::Destroy(Component* component, float delay) {
     if (!component || component->destroying_) return;
     if (delay > 0.0f) {
-        calls_.push_back({engine_.time().time + delay, nextCallSeq_++, nullptr, {}, kDestroyComponent, -1.0,
-                          nullptr, Ref<Component>(component)});
+        calls_.push_back({engine_.time().time + delay,
+                          nextCallSeq_++,
+                          nullptr,
+                          {},
+                          kDestroyComponent,
+                          -1.0,
+                          nullptr,
+                          Ref<Component>(component)});
         std::push_heap(calls_.begin(), calls_.end(), CallLater{});
         return;
     }
@@ -184,7 +201,8 @@ void Scene::IndexAdd(ObjectIndex& index, const std::string& key, GameObject& go,
     list.push_back(&go);
 }
 
-void Scene::IndexRemove(ObjectIndex& index, const std::string& key, GameObject& go, size_t GameObject::*slot) {
+void Scene::IndexRemove(ObjectIndex& index, const std::string& key, GameObject& go,
+                        size_t GameObject::*slot) {
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& list = it->second;
@@ -252,8 +270,10 @@ void Scene::MergePending() {
     if (pendingPasses_.empty()) return;
     for (const PassEntry& e : pendingPasses_) {
         if (!e.behaviour) continue;
-        if (passes_.empty() || passes_.back() < e) passes_.push_back(e);
-        else passes_.insert(std::upper_bound(passes_.begin(), passes_.end(), e), e);
+        if (passes_.empty() || passes_.back() < e)
+            passes_.push_back(e);
+        else
+            passes_.insert(std::upper_bound(passes_.begin(), passes_.end(), e), e);
     }
     pendingPasses_.clear();
 }
@@ -303,7 +323,8 @@ void Scene::RunDelayedCalls(const Time& time) {
         Call call = std::move(calls_.back());
         calls_.pop_back();
         switch (call.op) {
-            case kCancelled: break;
+            case kCancelled:
+                break;
             case kDestroyObject:
                 if (GameObject* go = call.object.get()) pendingObjectDestroys_.emplace_back(go);
                 break;
@@ -326,8 +347,8 @@ void Scene::RunDelayedCalls(const Time& time) {
 void Scene::ScheduleCall(Behaviour& target, int op, double delay, double period) {
     if (op < 0) return;
     if (delay < 0.0) delay = 0.0;
-    calls_.push_back({engine_.time().time + delay, nextCallSeq_++, &target, target.Life(), op, period, nullptr,
-                      nullptr});
+    calls_.push_back(
+        {engine_.time().time + delay, nextCallSeq_++, &target, target.Life(), op, period, nullptr, nullptr});
     std::push_heap(calls_.begin(), calls_.end(), CallLater{});
 }
 

@@ -35,7 +35,7 @@ class Engine;
 class PhysicsWorld;
 
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine, std::string name = "scene", int buildIndex = -1);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -98,7 +98,7 @@ public:
     /// Destroys everything now (scene change, shutdown); callbacks still run.
     void Clear();
 
-private:
+  private:
     friend class GameObject;
     struct Call {
         double due;
@@ -140,7 +140,8 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using ObjectIndex = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+    using ObjectIndex =
+        std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
     static void IndexAdd(ObjectIndex& index, const std::string& key, GameObject& object,
                          size_t GameObject::*slot);
     static void IndexRemove(ObjectIndex& index, const std::string& key, GameObject& object,

@@ -14,7 +14,7 @@ class GameObject;
 class Scene;
 
 class Template {
-public:
+  public:
     /// Builds the tree in `scene` without spawning it and returns its root.
     using Builder = std::function<GameObject*(Scene& scene)>;
 
@@ -23,7 +23,7 @@ public:
     const std::string& name() const { return name_; }
     GameObject* Build(Scene& scene) const { return builder_(scene); }
 
-private:
+  private:
     std::string name_;
     Builder builder_;
 };

@@ -7,21 +7,36 @@ namespace es::platform {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int: return "an integer";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Color: return "a colour [r, g, b, a]";
-        case FieldKind::Object: return "an object reference {\"object\": path}";
-        case FieldKind::Component: return "a component reference {\"object\": path}";
-        case FieldKind::Template: return "a template reference {\"template\": name}";
-        case FieldKind::FloatList: return "a list of numbers";
-        case FieldKind::IntList: return "a list of integers";
-        case FieldKind::StringList: return "a list of strings";
-        case FieldKind::ObjectList: return "a list of object references";
-        case FieldKind::TemplateList: return "a list of template references";
-        case FieldKind::Events: return "a list of calls {\"object\", \"component\", \"op\"}";
+        case FieldKind::Bool:
+            return "a boolean";
+        case FieldKind::Int:
+            return "an integer";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Color:
+            return "a colour [r, g, b, a]";
+        case FieldKind::Object:
+            return "an object reference {\"object\": path}";
+        case FieldKind::Component:
+            return "a component reference {\"object\": path}";
+        case FieldKind::Template:
+            return "a template reference {\"template\": name}";
+        case FieldKind::FloatList:
+            return "a list of numbers";
+        case FieldKind::IntList:
+            return "a list of integers";
+        case FieldKind::StringList:
+            return "a list of strings";
+        case FieldKind::ObjectList:
+            return "a list of object references";
+        case FieldKind::TemplateList:
+            return "a list of template references";
+        case FieldKind::Events:
+            return "a list of calls {\"object\", \"component\", \"op\"}";
     }
     return "a value";
 }
@@ -65,27 +80,39 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 namespace detail {
 
 std::string ConvertOpArg(const OpArg& arg, int& out) {
-    if (const int* i = std::get_if<int>(&arg)) out = *i;
-    else if (const float* f = std::get_if<float>(&arg)) out = static_cast<int>(std::lround(*f));
-    else if (const bool* b = std::get_if<bool>(&arg)) out = *b ? 1 : 0;
-    else return "expected an integer argument";
+    if (const int* i = std::get_if<int>(&arg))
+        out = *i;
+    else if (const float* f = std::get_if<float>(&arg))
+        out = static_cast<int>(std::lround(*f));
+    else if (const bool* b = std::get_if<bool>(&arg))
+        out = *b ? 1 : 0;
+    else
+        return "expected an integer argument";
     return {};
 }
 std::string ConvertOpArg(const OpArg& arg, float& out) {
-    if (const float* f = std::get_if<float>(&arg)) out = *f;
-    else if (const int* i = std::get_if<int>(&arg)) out = static_cast<float>(*i);
-    else return "expected a number argument";
+    if (const float* f = std::get_if<float>(&arg))
+        out = *f;
+    else if (const int* i = std::get_if<int>(&arg))
+        out = static_cast<float>(*i);
+    else
+        return "expected a number argument";
     return {};
 }
 std::string ConvertOpArg(const OpArg& arg, bool& out) {
-    if (const bool* b = std::get_if<bool>(&arg)) out = *b;
-    else if (const int* i = std::get_if<int>(&arg)) out = *i != 0;
-    else return "expected a boolean argument";
+    if (const bool* b = std::get_if<bool>(&arg))
+        out = *b;
+    else if (const int* i = std::get_if<int>(&arg))
+        out = *i != 0;
+    else
+        return "expected a boolean argument";
     return {};
 }
 std::string ConvertOpArg(const OpArg& arg, std::string& out) {
-    if (const std::string* s = std::get_if<std::string>(&arg)) out = *s;
-    else return "expected a string argument";
+    if (const std::string* s = std::get_if<std::string>(&arg))
+        out = *s;
+    else
+        return "expected a string argument";
     return {};
 }
 

@@ -96,7 +96,7 @@ struct TypeInfo {
 /// Collects a type's fields and operations. Describe(TypeBuilder&) of a derived
 /// class may call its base's Describe first to inherit the base's fields.
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     /// Per-frame order: lower runs earlier. Default 0.
@@ -120,20 +120,22 @@ public:
     template <class C, class A>
     TypeBuilder& Op(const char* name, void (C::*fn)(A));
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 /// The process-wide table of component types by name.
 class TypeRegistry {
-public:
+  public:
     static bool Register(const TypeInfo& info);
     static const TypeInfo* Find(std::string_view name);
     static std::vector<const TypeInfo*> All();
 };
 
 template <class T>
-concept Describable = requires(TypeBuilder& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder& b) {
+    T::Describe(b);
+};
 
 /// The description of T, built on first use.
 template <class T>
@@ -279,18 +281,18 @@ TypeBuilder& TypeBuilder::Op(const char* name, void (C::*fn)(A)) {
 }  // namespace es::platform
 
 /// Inside a component class: gives it its type name and run-time description.
-#define ES_COMPONENT(Class)                                          \
-public:                                                              \
-    static constexpr const char* kTypeName = #Class;                 \
-    const ::es::platform::TypeInfo& Type() const override {          \
-        return ::es::platform::TypeOf<Class>();                      \
-    }                                                                \
-                                                                     \
-public:
+#define ES_COMPONENT(Class)                                 \
+  public:                                                   \
+    static constexpr const char* kTypeName = #Class;        \
+    const ::es::platform::TypeInfo& Type() const override { \
+        return ::es::platform::TypeOf<Class>();             \
+    }                                                       \
+                                                            \
+  public:
 
 /// In the class's source file: makes the type known to scene files by name.
-#define ES_REGISTER(Class)                                                                        \
-    namespace {                                                                                   \
-    [[maybe_unused]] const bool kRegistered##Class =                                              \
-        ::es::platform::TypeRegistry::Register(::es::platform::TypeOf<Class>());                  \
+#define ES_REGISTER(Class)                                                       \
+    namespace {                                                                  \
+    [[maybe_unused]] const bool kRegistered##Class =                             \
+        ::es::platform::TypeRegistry::Register(::es::platform::TypeOf<Class>()); \
     }

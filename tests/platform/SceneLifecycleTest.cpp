@@ -54,7 +54,7 @@ class Early : public Recorder {
 };
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gLog = &log; }
     void TearDown() override { gLog = nullptr; }
     std::vector<std::string> log;
@@ -118,7 +118,8 @@ TEST_F(LogTest, ExecutionOrderBeatsCreationOrder) {
     world.Step();
     log.clear();
     world.Step();
-    EXPECT_EQ(log, (Strings{"early.Fixed", "late.Fixed", "early.Update", "late.Update", "early.Late", "late.Late"}));
+    EXPECT_EQ(log, (Strings{"early.Fixed", "late.Fixed", "early.Update", "late.Update", "early.Late",
+                            "late.Late"}));
 }
 
 TEST_F(LogTest, DelayedCallsFreezeAtTimeScaleZero) {

@@ -15,7 +15,7 @@
 namespace es::test {
 
 class TestWorld {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     TestWorld() : TestWorld(platform::ProgressStore::InMemory()) {}
@@ -49,7 +49,7 @@ public:
         Step(frames, dt);
     }
 
-private:
+  private:
     std::unique_ptr<platform::Engine> engine_;
     platform::ScriptedRandom* random_ = nullptr;
 };
