@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -50,7 +51,8 @@ class Engine {
     float timeScale() const { return time_.timeScale; }
     void SetTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
 
-    /// The service of type T, created with T's default constructor on first use.
+    /// The service of type T, created on first use: with T(Engine&) when T has that
+    /// constructor (services that need the engine), else with T's default constructor.
     template <class T>
     T& Get();
     /// Installs (or replaces) the service of type T.
@@ -87,7 +89,10 @@ class Engine {
 template <class T>
 T& Engine::Get() {
     if (void* p = FindService(typeid(T))) return *static_cast<T*>(p);
-    return Set(std::make_unique<T>());
+    if constexpr (std::is_constructible_v<T, Engine&>)
+        return Set(std::make_unique<T>(*this));
+    else
+        return Set(std::make_unique<T>());
 }
 
 template <class T>

@@ -34,6 +34,22 @@ void Input::SetHorizontal(float value) {
     pendingHorizontal_ = std::clamp(value, -1.0f, 1.0f);
     horizontalPending_ = true;
 }
+void Input::HoldAxis(const void* source, float value) {
+    for (auto& h : holds_) {
+        if (h.source != source) continue;
+        h.value = value;
+        h.held = true;
+        h.fresh = true;
+        return;
+    }
+    holds_.push_back({source, value, true, true});
+}
+
+void Input::ReleaseAxis(const void* source) {
+    for (auto& h : holds_)
+        if (h.source == source) h.held = false;
+}
+
 void Input::Press(std::string_view name) {
     ++Slot(name).pendingPresses;
 }
@@ -43,9 +59,16 @@ void Input::Release(std::string_view name) {
 
 void Input::OnFrameStart(Engine&) {
     if (horizontalPending_) {
-        horizontal_ = pendingHorizontal_;
+        direct_ = pendingHorizontal_;
         horizontalPending_ = false;
     }
+    float axis = direct_;
+    for (auto& h : holds_) {
+        if (h.held || h.fresh) axis += h.value;
+        h.fresh = false;
+    }
+    std::erase_if(holds_, [](const AxisHold& h) { return !h.held; });
+    horizontal_ = std::clamp(axis, -1.0f, 1.0f);
     for (auto& b : buttons_) {
         b.down = false;
         b.up = false;

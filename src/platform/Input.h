@@ -26,6 +26,11 @@ class Input : public EngineService {
 
     // ---- requests (applied at the next frame start) ------------------------------
     void SetHorizontal(float value);
+    /// A held contribution to the axis from `source` (an on-screen button): the axis
+    /// is the SetHorizontal value plus every held contribution, clamped to -1..1. A
+    /// contribution held and released between two frames still counts for one frame.
+    void HoldAxis(const void* source, float value);
+    void ReleaseAxis(const void* source);
     void Press(std::string_view name);
     void Release(std::string_view name);
 
@@ -43,7 +48,16 @@ class Input : public EngineService {
     Button& Slot(std::string_view name);
     const Button* Find(std::string_view name) const;
 
+    struct AxisHold {
+        const void* source;
+        float value;
+        bool held;
+        bool fresh;  // pressed since the last frame start
+    };
+
     float horizontal_ = 0.0f;
+    float direct_ = 0.0f;
+    std::vector<AxisHold> holds_;
     float pendingHorizontal_ = 0.0f;
     bool horizontalPending_ = false;
     std::vector<Button> buttons_;
