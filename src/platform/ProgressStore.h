@@ -3,9 +3,10 @@
 //
 // Every read and write is an in-memory operation (the game writes about fifty
 // keys every frame). Durability is the store's own business: a store opened on a
-// file writes its changes to SQLite in one transaction per Flush(), and Tick()
-// flushes every few seconds while there are unsaved changes. The engine also
-// flushes on every scene change and on quit.
+// file writes the changed keys to SQLite in one transaction per Flush(), and
+// Tick() flushes every few seconds while there are unsaved changes. The engine
+// also flushes on every scene change and on quit. Not thread-safe: the game
+// touches it from the main loop only (StoreKey interning alone is locked).
 #pragma once
 
 #include <cstdint>
@@ -18,17 +19,17 @@ namespace es::platform {
 
 /// A key name interned once (process-wide) so that hot reads and writes skip hashing.
 class StoreKey {
-public:
+  public:
     explicit StoreKey(std::string_view name);
     uint32_t id() const { return id_; }
     const std::string& name() const;
 
-private:
+  private:
     uint32_t id_;
 };
 
 class ProgressStore {
-public:
+  public:
     enum class Kind : uint8_t { Absent, Int, Float };
 
     struct OpenResult {
@@ -43,11 +44,15 @@ public:
 
     /// A store that lives only as long as the process (tests, throw-away runs).
     static std::unique_ptr<ProgressStore> InMemory();
-    /// Opens (or creates) the SQLite file at `file`.
+    /// Opens (or creates, with its parent directories) the SQLite file at `file`
+    /// and loads every key. A file that is not a readable progress store is moved
+    /// aside under a timestamped name (with its -wal and -shm) and reported in
+    /// `warning`; it is never overwritten.
     static OpenResult Open(const std::filesystem::path& file);
-    /// The default file in the user's data directory.
+    /// $XDG_DATA_HOME/emberstaff/progress.sqlite, or ~/.local/share/... without it.
     static std::filesystem::path DefaultPath();
 
+    /// Flushes what is still pending (a failure goes to stderr).
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
@@ -69,23 +74,27 @@ public:
     void SetFloat(std::string_view key, float value) { SetFloat(StoreKey(key), value); }
     bool HasKey(std::string_view key) const { return HasKey(StoreKey(key)); }
 
-    /// True when some change has not been made durable yet.
+    /// True when some change has not been made durable yet (never in memory).
+    /// Writing the value a key already holds is not a change.
     bool dirty() const;
-    /// Makes every change durable now (one transaction). No-op in memory.
-    /// Returns false (and keeps the changes pending) when the write failed.
+    /// Makes every change durable now: one transaction writing the changed keys
+    /// only. No-op in memory. Returns false (and keeps the changes pending) when
+    /// the write failed; lastError() then says why.
     bool Flush();
-    /// Flushes when dirty and at least `kAutoFlushSeconds` of real time have passed.
+    /// Advances the real-time clock by `unscaledSeconds` (one frame's worth) and
+    /// flushes once the oldest unsaved change is `kAutoFlushSeconds` old; after a
+    /// failed flush the next attempt waits another period.
     void Tick(double unscaledSeconds);
     static constexpr double kAutoFlushSeconds = 3.0;
 
     /// Where the store lives; empty in memory.
     const std::filesystem::path& path() const;
-    /// The last durability problem, empty if none.
+    /// The problem of the last failed flush, empty if none or once a flush succeeds.
     const std::string& lastError() const;
 
     struct Impl;
 
-private:
+  private:
     explicit ProgressStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
