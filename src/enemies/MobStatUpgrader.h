@@ -1,23 +1,31 @@
-// The enemies' growth factor on "Canvas". Every enemy and enemy attack reads
-// `Coefficient` once, when it is created, and scales its values by it; the
-// heroine's health freezes the growth through `Block` while she is dead.
-//
-// So far it carries only the shared state; the clock that raises the factor
-// with time, level and difficulty, and the score, are still to come. Until then
-// `Coefficient` keeps its authored value (1 by default).
+// The level's growth factor and score. Enemies grow stronger with the time
+// spent in the level, the heroine's level and the difficulty: every enemy and
+// enemy attack reads `Coefficient` once, when it is created. The same factor is
+// the battle's score, and the best score ever reached is stored.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
 
 namespace es::game {
 
 class MobStatUpgrader : public platform::Behaviour {
     ES_COMPONENT(MobStatUpgrader)
-
-    /// The scaling factor read by the enemies, 1 or more.
+    /// Seconds of unblocked game time spent in the level.
+    float RealTimer = 0.0f;
     float Coefficient = 1.0f;
-    /// Freezes the growth; set and cleared by the heroine's health.
+    float NewScore = 0.0f;
+    platform::Ref<platform::Text> NewScoreT, NewScoreT2, NewScoreT3;
+    /// The best score stored before the level began.
+    float OldScore = 0.0f;
+    /// Freezes the growth while the heroine is dead; set and cleared by her health.
     bool Block = false;
+    int lvl = 0;
+    int Painful = 0;
+    int Fatal = 0;
+
+    void Start() override;
+    void Update() override;
 
     static void Describe(platform::TypeBuilder& t);
 };

@@ -1,0 +1,155 @@
+#include "progress/Levels.h"
+
+#include <string>
+
+#include "progress/LevelTable.h"
+#include "progress/StoreKeys.h"
+
+namespace es::game {
+
+void Levels::Describe(platform::TypeBuilder& t) {
+    t.Field("lvl", &Levels::lvl)
+        .Field("currentExp", &Levels::currentExp)
+        .Field("requiredExp", &Levels::requiredExp)
+        .Field("ExtraExp", &Levels::ExtraExp)
+        .Field("lvlpoints", &Levels::lvlpoints)
+        .Field("FeaturePoints", &Levels::FeaturePoints)
+        .Field("FeatureReset", &Levels::FeatureReset)
+        .Field("LvlShow", &Levels::LvlShow)
+        .Field("expFill", &Levels::expFill)
+        .Field("BaseHealth", &Levels::BaseHealth)
+        .Field("BaseMana", &Levels::BaseMana)
+        .Field("BaseAttack", &Levels::BaseAttack)
+        .Field("BaseFireball", &Levels::BaseFireball)
+        .Field("BaseRain", &Levels::BaseRain)
+        .Field("BaseAir", &Levels::BaseAir)
+        .Field("BaseMine", &Levels::BaseMine)
+        .Field("IncreaseIn", &Levels::IncreaseIn)
+        .Op("Exp", &Levels::Exp)
+        .Op("LevelUp", &Levels::LevelUp);
+}
+
+void Levels::Awake() {
+    auto& s = store();
+    lvl = keys::lvl.Get(s, lvl);
+    currentExp = keys::currentExp.Get(s, currentExp);
+    requiredExp = keys::requiredExp.Get(s, requiredExp);
+    lvlpoints = keys::lvlpoints.Get(s, lvlpoints);
+    FeatureReset = keys::FeatureReset3d.Get(s, 0);
+    if (lvl == 0) {
+        keys::lvl.Set(s, 1);
+        lvl = keys::lvl.Get(s, lvl);
+        requiredExp = 83.0f;
+    }
+    if (FeatureReset == 0) {
+        RunFeatureResetOnce(s, lvl);
+        FeaturePoints = lvl - 1;
+        FeatureReset = 1;
+    }
+    if (LevelTable::HasRow(lvl)) LoadRow(lvl);
+    keys::currentExp.Set(s, currentExp);
+    WriteBaseKeys();
+}
+
+void Levels::Start() {
+    FeaturePoints = keys::FeaturePoints.Get(store(), FeaturePoints);
+}
+
+void Levels::Update() {
+    if (expFill) expFill->SetValue(currentExp / requiredExp);
+    if (LvlShow) LvlShow->text = "Lvl " + std::to_string(lvl);
+    Exp();
+    WriteFrameKeys();
+}
+
+void Levels::Exp() {
+    if (currentExp >= requiredExp) {
+        ExtraExp = currentExp - requiredExp;
+        LevelUp();
+        currentExp += ExtraExp;
+    }
+}
+
+void Levels::LevelUp() {
+    ++lvl;
+    currentExp = 0.0f;
+    if (lvl >= 2 && lvl <= LevelTable::kMaxLevel) {
+        LoadRow(lvl);
+        lvlpoints += LevelTable::AttributePointsFor(lvl);
+        FeaturePoints += 1;
+    }
+    keys::lvlpoints.Set(store(), lvlpoints);
+    keys::FeaturePoints.Set(store(), FeaturePoints);
+    WriteBaseKeys();
+    RefreshCombat();
+}
+
+void Levels::LoadRow(int level) {
+    const LevelRow& row = LevelTable::Row(level);
+    requiredExp = row.requiredExp;
+    BaseHealth = row.baseHealth;
+    BaseMana = row.baseMana;
+    BaseAttack = row.baseAttack;
+    BaseFireball = row.baseFireball;
+    BaseRain = row.baseRain;
+    BaseAir = row.baseAir;
+    BaseMine = row.baseMine;
+    if (level >= 31) IncreaseIn = row.u;
+}
+
+void Levels::WriteBaseKeys() {
+    auto& s = store();
+    keys::BaseHealth.Set(s, BaseHealth);
+    keys::BaseMana.Set(s, BaseMana);
+    keys::BaseAttack.Set(s, BaseAttack);
+    keys::BaseFireball.Set(s, BaseFireball);
+    keys::BaseRain.Set(s, BaseRain);
+    keys::BaseAir.Set(s, BaseAir);
+    keys::BaseMine.Set(s, BaseMine);
+}
+
+void Levels::WriteFrameKeys() {
+    auto& s = store();
+    keys::lvl.Set(s, lvl);
+    keys::currentExp.Set(s, currentExp);
+    keys::requiredExp.Set(s, requiredExp);
+    WriteBaseKeys();
+}
+
+void Levels::RefreshCombat() {
+    // Health, mana and the strike re-read the new row, in this order. Wired to
+    // Damage, ManaScript and AttackTrigger as those behaviours exist.
+}
+
+void BaseStatsSetter::Describe(platform::TypeBuilder& t) {
+    t.Field("lvl", &BaseStatsSetter::lvl)
+        .Field("requiredExp", &BaseStatsSetter::requiredExp)
+        .Field("BaseHealth", &BaseStatsSetter::BaseHealth)
+        .Field("BaseMana", &BaseStatsSetter::BaseMana)
+        .Field("BaseAttack", &BaseStatsSetter::BaseAttack)
+        .Field("BaseFireball", &BaseStatsSetter::BaseFireball)
+        .Field("BaseRain", &BaseStatsSetter::BaseRain)
+        .Field("BaseAir", &BaseStatsSetter::BaseAir)
+        .Field("BaseMine", &BaseStatsSetter::BaseMine);
+}
+
+void BaseStatsSetter::Start() {
+    auto& s = store();
+    lvl = keys::lvl.Get(s, 0);
+    if (lvl != 0) return;
+    keys::lvl.Set(s, 1);
+    requiredExp = 83.0f;
+    keys::requiredExp.Set(s, requiredExp);
+    keys::BaseHealth.Set(s, BaseHealth);
+    keys::BaseMana.Set(s, BaseMana);
+    keys::BaseAttack.Set(s, BaseAttack);
+    keys::BaseFireball.Set(s, BaseFireball);
+    keys::BaseRain.Set(s, BaseRain);
+    keys::BaseAir.Set(s, BaseAir);
+    keys::BaseMine.Set(s, BaseMine);
+}
+
+ES_REGISTER(Levels)
+ES_REGISTER(BaseStatsSetter)
+
+}  // namespace es::game
