@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "progress/Levels.h"
+#include "progress/LevelTable.h"
 #include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
 
