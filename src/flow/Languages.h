@@ -1,0 +1,31 @@
+// A translatable label: its English text is the label's own, and the Ukrainian
+// and Russian texts sit beside it. The chosen language is put in place once,
+// when the label is created, so a change shows from the next scene on.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+
+namespace es::game {
+
+class Languages : public platform::Behaviour {
+    ES_COMPONENT(Languages)
+
+    /// The "Ukr" and "Rus" flags as read when the label was created.
+    int UkrLanguage = 0;
+    int RusLanguage = 0;
+    /// The text label on this object.
+    platform::Ref<platform::Text> thisText;
+    /// This label's Ukrainian and Russian texts.
+    std::string Ukr;
+    std::string Rus;
+
+    void Start() override;
+
+    static void Describe(platform::TypeBuilder& t);
+};
+
+}  // namespace es::game

@@ -1,0 +1,66 @@
+#include "flow/Pause.h"
+
+#include "platform/Engine.h"
+
+namespace es::game {
+
+ES_REGISTER(Pause)
+
+void Pause::Describe(platform::TypeBuilder& t) {
+    t.Field("pausepanel", &Pause::pausepanel);
+    t.Field("pausebutton", &Pause::pausebutton);
+    t.Field("coins", &Pause::coins);
+    t.Field("refresh", &Pause::refresh);
+    t.Field("menu", &Pause::menu);
+    t.Field("ButtonSound", &Pause::ButtonSound);
+    t.Op("Pause1", &Pause::Pause1);
+    t.Op("UNPause1", &Pause::UNPause1);
+    t.Op("Refresh", &Pause::Refresh);
+    t.Op("Menu", &Pause::Menu);
+}
+
+void Pause::Start() {
+    platform::GameObject* sound = Find("ButtonSound");
+    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+}
+
+// Every operation switches its objects first, then the time scale, then clicks:
+// the HUD objects' own enable and disable steps still see the old time scale.
+void Pause::Pause1() {
+    Show(pausepanel, true);
+    Show(pausebutton, false);
+    Show(coins, false);
+    engine().SetTimeScale(0.0f);
+    Click();
+}
+
+void Pause::UNPause1() {
+    Show(pausepanel, false);
+    Show(pausebutton, true);
+    Show(coins, true);
+    engine().SetTimeScale(1.0f);
+    Click();
+}
+
+void Pause::Refresh() {
+    Show(pausepanel, false);
+    Show(pausebutton, true);
+    engine().SetTimeScale(1.0f);
+    Click();
+}
+
+void Pause::Menu() {
+    Show(pausepanel, false);
+    Show(pausebutton, true);
+    engine().SetTimeScale(1.0f);
+}
+
+void Pause::Show(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void Pause::Click() {
+    if (ButtonSound) ButtonSound->Play();
+}
+
+}  // namespace es::game
