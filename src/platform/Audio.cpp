@@ -66,6 +66,9 @@ void AudioSource::StartNow() {
 }
 
 void AudioSource::Stop() {
+    // A source that never sounded leaves the listener alone: dormant sources are
+    // also freed while the engine itself is being torn down.
+    if (!hasPendingPlay() && voice_ == 0) return;
     AudioListener& listener = engine().Get<AudioListener>();
     if (hasPendingPlay()) {
         pendingAt_ = -1.0;

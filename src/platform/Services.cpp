@@ -113,7 +113,7 @@ void RewardedAd::LoadAd(const AdRequest& request, std::string adUnitId) {
 
 bool RewardedAd::Show() {
     if (state_ != State::Loaded || !service_) return false;
-    // One video at a time: a second one waits its turn by failing now.
+    // One video at a time, as on a phone.
     if (service_->showing()) return false;
     state_ = State::Showing;
     timer_ = service_->settings().adVideoSeconds;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/SceneManager.h"
 #include "platform/Services.h"
 #include "support/TestWorld.h"
@@ -185,6 +186,28 @@ TEST(SceneManager, WithoutAFactoryNothingLoads) {
     world.Step(3);
     EXPECT_EQ(op->error(), "no scene factory is set");
     EXPECT_EQ(world.scene().name(), "test");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneManager, QuittingWithALoadWaitingFreesTheBuiltScene) {
+    auto world = std::make_unique<TestWorld>();
+    auto& manager = world->engine().Get<SceneManager>();
+    manager.SetFactory([](Engine& engine, int index) {
+        auto scene = std::make_unique<Scene>(engine, "next", index);
+        GameObject* go = scene->CreateObject("Music");
+        go->AddComponent<AudioSource>()->playOnAwake = true;
+        go->AddComponent<Marker>()->id = "waiting";
+        return scene;
+    });
+    auto op = manager.LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    world->Step(3);
+    ASSERT_FLOAT_EQ(op->progress(), 0.9f);
+    world.reset();  // the dormant scene goes with the engine, without callbacks
+    EXPECT_FALSE(op->isDone());
 }
 
 }  // namespace
