@@ -1,9 +1,981 @@
 #include "platform/Physics.h"
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/PhysicsLayers.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Scene.h"
+
 namespace es::platform {
 
+namespace {
+
+constexpr float kScale = PhysicsWorld::kMetersPerUnit;
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// A kinematic body is simulated as a very heavy dynamic one (Box2D reports no
+// contacts between kinematic and static bodies) and put back on its own path
+// after every step, so nothing it meets can push it.
+constexpr float kKinematicMass = 1.0e6f;
+constexpr float kMinMass = 1.0e-4f;
+constexpr float kFriction = 0.4f;
+
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x * kScale, v.y * kScale};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x / kScale, v.y / kScale};
+}
+
+Vec2 Rotate(Vec2 v, float radians) {
+    if (radians == 0.0f) return v;
+    float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+bool InMask(int layer, int mask) {
+    if (mask == PhysicsWorld::kAllLayers) return true;
+    if (layer < 0 || layer >= 32) return false;
+    return (static_cast<uint32_t>(mask) >> layer) & 1u;
+}
+
+}  // namespace
+
+namespace detail {
+
+struct PhysicsShape;
+
+struct PhysicsBody {
+    b2Body* body = nullptr;
+    GameObject* object = nullptr;  // the object whose transform the body follows
+    Rigidbody2D* rb = nullptr;     // null: the fixed body of a lone collider
+    Collider2D* owner = nullptr;   // the lone collider that owns a fixed body
+    std::vector<PhysicsShape*> shapes;
+    // The transform as last matched with the body (game units, degrees).
+    Vec2 syncedPos;
+    float syncedAngle = 0.0f;
+    // Rigidbody settings as last pushed to Box2D.
+    BodyType2D appliedType = BodyType2D::Dynamic;
+    float appliedMass = -1.0f;
+    Vec2 appliedVelocity;
+    float appliedAngularVelocity = 0.0f;
+    // Per-step scratch.
+    b2Vec2 prePos;
+    float preAngle = 0.0f;
+    b2Vec2 preVelocity;
+    float preAngularVelocity = 0.0f;
+    float preZ = 0.0f;
+    Rotation preRotation;
+};
+
+struct PhysicsShape {
+    Collider2D* collider = nullptr;
+    PhysicsBody* body = nullptr;
+    b2Fixture* fixture = nullptr;
+    uint64_t serial = 0;
+    int layer = 0;
+    // What the fixture was built from.
+    ColliderShape shape;
+    bool built = false;  // shape/trigger below are meaningful
+    bool trigger = false;
+    std::vector<uint64_t> contacts;
+    bool reconcile = false;
+};
+
+}  // namespace detail
+
+using detail::PhysicsBody;
+using detail::PhysicsShape;
+
+// ---- the world ---------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
+    enum class Kind { Exit = 0, Enter = 1, Collision = 2 };
+
+    struct Contact {
+        PhysicsShape* a = nullptr;  // lower serial
+        PhysicsShape* b = nullptr;
+        bool trigger = false;
+        bool delivered = false;  // the enter went out, so an exit is owed
+        bool confirmed = true;   // seen by Box2D since the last rebuild
+    };
+
+    struct Event {
+        Kind kind;
+        uint64_t contact;
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        uint64_t serialA;
+        uint64_t serialB;
+        Vec2 point;
+        Vec2 relativeVelocity;  // of b relative to a
+    };
+
+    struct Raw {
+        bool begin;
+        PhysicsShape* a;
+        PhysicsShape* b;
+        bool trigger;
+        Vec2 point;
+        Vec2 relativeVelocity;  // of b relative to a
+    };
+
+    explicit Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity * kScale)) {
+        world.SetAllowSleeping(false);  // a sleeping body is invisible to fixed triggers
+        world.SetContinuousPhysics(true);
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        kicker = world.CreateBody(&def);
+    }
+
+    ~Impl() override {
+        // Components are gone by now (the scene clears itself first); only our records remain.
+        for (auto& b : bodies) {
+            for (PhysicsShape* s : b->shapes) delete s;
+        }
+        for (PhysicsShape* s : detached) delete s;
+    }
+
+    // ---- Box2D callbacks: record only, never call game code from here --------------
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        auto* a = ShapeOf(fa);
+        auto* b = ShapeOf(fb);
+        if (!a || !b) return false;
+        return PhysicsLayers::Collide(a->layer, b->layer);
+    }
+
+    void BeginContact(b2Contact* contact) override { Record(contact, true); }
+    void EndContact(b2Contact* contact) override { Record(contact, false); }
+
+    void Record(b2Contact* contact, bool begin) {
+        if (!stepping) return;  // fixtures we destroy ourselves: their contacts are handled by us
+        PhysicsShape* a = ShapeOf(contact->GetFixtureA());
+        PhysicsShape* b = ShapeOf(contact->GetFixtureB());
+        if (!a || !b) return;
+        Raw raw{begin, a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(),
+                {},    {}};
+        if (begin && !raw.trigger) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            if (contact->GetManifold()->pointCount > 0) raw.point = FromB2(wm.points[0]);
+            b2Body* ba = contact->GetFixtureA()->GetBody();
+            b2Body* bb = contact->GetFixtureB()->GetBody();
+            b2Vec2 p = wm.points[0];
+            raw.relativeVelocity =
+                FromB2(bb->GetLinearVelocityFromWorldPoint(p) - ba->GetLinearVelocityFromWorldPoint(p));
+        }
+        if (a->serial > b->serial) {
+            std::swap(raw.a, raw.b);
+            raw.relativeVelocity = raw.relativeVelocity * -1.0f;
+        }
+        raws.push_back(raw);
+    }
+
+    static PhysicsShape* ShapeOf(b2Fixture* f) {
+        return reinterpret_cast<PhysicsShape*>(f->GetUserData().pointer);
+    }
+
+    // ---- bodies --------------------------------------------------------------------
+    static b2BodyType InternalType(BodyType2D type) {
+        return type == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    }
+
+    PhysicsBody* CreateBody(GameObject& object, Rigidbody2D* rb, Collider2D* owner) {
+        auto record = std::make_unique<PhysicsBody>();
+        PhysicsBody* pb = record.get();
+        pb->object = &object;
+        pb->rb = rb;
+        pb->owner = owner;
+        Vec3 p = object.transform().position();
+        float angle = object.transform().rotation().z;
+        b2BodyDef def;
+        def.type = rb ? InternalType(rb->bodyType) : b2_staticBody;
+        def.position = ToB2(p.xy());
+        def.angle = angle * kDegToRad;
+        def.allowSleep = false;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(pb);
+        pb->body = world.CreateBody(&def);
+        pb->syncedPos = p.xy();
+        pb->syncedAngle = angle;
+        if (rb) ApplySettings(*pb, true);
+        bodies.push_back(std::move(record));
+        return pb;
+    }
+
+    void DestroyBody(PhysicsBody* pb) {
+        world.DestroyBody(pb->body);
+        auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == pb; });
+        if (it != bodies.end()) bodies.erase(it);
+    }
+
+    /// The body of the nearest live Rigidbody2D on the collider's object or above.
+    static PhysicsBody* NearestBody(const Collider2D& c) {
+        for (const GameObject* go = &c.gameObject(); go; go = go->parent()) {
+            for (const auto& comp : go->components()) {
+                auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
+                if (rb && rb->body_ && !rb->IsDestroying()) return rb->body_;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Pushes the Rigidbody2D's fields to Box2D where they changed.
+    void ApplySettings(PhysicsBody& pb, bool fresh) {
+        Rigidbody2D& rb = *pb.rb;
+        b2Body* b = pb.body;
+        bool massDirty = fresh || rb.mass != pb.appliedMass || rb.bodyType != pb.appliedType;
+        b2BodyType want = InternalType(rb.bodyType);
+        if (b->GetType() != want) {
+            b->SetType(want);
+            // SetType drops the body's contacts and finds them again only a step later:
+            // keep ours and let the next step confirm them.
+            for (PhysicsShape* s : pb.shapes) MarkReconcile(*s);
+            kickNeeded = true;
+            massDirty = true;
+        }
+        pb.appliedType = rb.bodyType;
+        bool dynamic = rb.bodyType == BodyType2D::Dynamic;
+        float gravity = dynamic ? rb.gravityScale : 0.0f;
+        if (b->GetGravityScale() != gravity) b->SetGravityScale(gravity);
+        bool fixedRotation = rb.HasConstraint(RigidbodyConstraints2D::FreezeRotation);
+        if (b->IsFixedRotation() != fixedRotation) {
+            b->SetFixedRotation(fixedRotation);
+            massDirty = true;
+        }
+        float linearDamping = dynamic ? std::max(rb.linearDrag, 0.0f) : 0.0f;
+        if (b->GetLinearDamping() != linearDamping) b->SetLinearDamping(linearDamping);
+        float angularDamping = dynamic ? std::max(rb.angularDrag, 0.0f) : 0.0f;
+        if (b->GetAngularDamping() != angularDamping) b->SetAngularDamping(angularDamping);
+        if (massDirty) RefreshMass(pb);
+        if (rb.bodyType == BodyType2D::Static) {
+            pb.appliedVelocity = rb.velocity;
+            pb.appliedAngularVelocity = rb.angularVelocity;
+            return;
+        }
+        if (fresh || rb.velocity != pb.appliedVelocity) b->SetLinearVelocity(ToB2(rb.velocity));
+        if (fresh || rb.angularVelocity != pb.appliedAngularVelocity)
+            b->SetAngularVelocity(fixedRotation ? 0.0f : rb.angularVelocity * kDegToRad);
+        pb.appliedVelocity = rb.velocity;
+        pb.appliedAngularVelocity = rb.angularVelocity;
+    }
+
+    /// Box2D recomputes mass from the fixtures on every fixture or type change;
+    /// the game's mass is authored, so put it back, keeping the fixtures' centre.
+    void RefreshMass(PhysicsBody& pb) {
+        b2Body* b = pb.body;
+        if (b->GetType() != b2_dynamicBody) {
+            if (pb.rb) pb.appliedMass = pb.rb->mass;
+            return;
+        }
+        float mass = 1.0f;
+        if (pb.rb) {
+            mass =
+                pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(pb.rb->mass, kMinMass);
+            pb.appliedMass = pb.rb->mass;
+        }
+        float total = 0.0f, inertia = 0.0f;
+        b2Vec2 center(0.0f, 0.0f);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor() || f->GetDensity() <= 0.0f) continue;
+            b2MassData md;
+            f->GetMassData(&md);
+            total += md.mass;
+            center += md.mass * md.center;
+            inertia += md.I;
+        }
+        b2MassData out;
+        out.mass = mass;
+        if (total > 0.0f) {
+            center *= 1.0f / total;
+            float aboutCenter = inertia - total * b2Dot(center, center);
+            out.center = center;
+            out.I = aboutCenter * (mass / total) + mass * b2Dot(center, center);
+        } else {
+            out.center.SetZero();
+            out.I = mass * 0.01f;
+        }
+        b->SetMassData(&out);
+    }
+
+    // ---- shapes ----------------------------------------------------------------------
+    /// The collider's local space in its body's frame.
+    static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb) {
+        const Transform& ct = c.gameObject().transform();
+        Vec3 scale = ct.lossyScale();
+        ColliderFrame f;
+        f.scale = {scale.x, scale.y};
+        if (&c.gameObject() == pb.object) return f;
+        const Transform& bt = pb.object->transform();
+        float bodyAngle = bt.rotation().z * kDegToRad;
+        Vec3 rel = ct.position() - bt.position();
+        f.origin = Rotate({rel.x, rel.y}, -bodyAngle);
+        f.angle = ct.rotation().z * kDegToRad - bodyAngle;
+        return f;
+    }
+
+    static bool ValidPolygon(const b2Vec2* p, int n) {
+        if (n < 3 || n > b2_maxPolygonVertices) return false;
+        const float minEdge = b2_linearSlop;
+        float sign = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            b2Vec2 e1 = p[(i + 1) % n] - p[i];
+            b2Vec2 e2 = p[(i + 2) % n] - p[(i + 1) % n];
+            if (e1.Length() < minEdge) return false;
+            float cross = b2Cross(e1, e2);
+            if (std::fabs(cross) < b2_epsilon) return false;
+            if (sign == 0.0f)
+                sign = cross;
+            else if ((cross > 0.0f) != (sign > 0.0f))
+                return false;
+        }
+        return true;
+    }
+
+    /// Fills the Box2D shape for `s`; false when it has no usable outline.
+    /// Polygons carry a skin of b2_polygonRadius: their cores are shrunk by it
+    /// so that the outer surface is where the game authored it.
+    static bool MakeShape(const ColliderShape& s, b2CircleShape& circle, b2PolygonShape& poly,
+                          b2Shape*& out) {
+        const float skin = b2_polygonRadius;
+        const float minCore = b2_linearSlop;
+        switch (s.kind) {
+            case ColliderShape::Kind::None:
+                return false;
+            case ColliderShape::Kind::Circle: {
+                if (!(s.radius > 0.0f)) return false;
+                circle.m_p = ToB2(s.center);
+                circle.m_radius = s.radius * kScale;
+                out = &circle;
+                return true;
+            }
+            case ColliderShape::Kind::Box: {
+                float hx = s.halfSize.x * kScale, hy = s.halfSize.y * kScale;
+                if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
+                poly.SetAsBox(std::max(hx - skin, minCore), std::max(hy - skin, minCore), ToB2(s.center),
+                              s.angle);
+                out = &poly;
+                return true;
+            }
+            case ColliderShape::Kind::Capsule: {
+                float hx = s.halfSize.x * kScale, hy = s.halfSize.y * kScale;
+                if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
+                float halfWidth = s.vertical ? hx : hy;   // across the long axis
+                float halfLength = s.vertical ? hy : hx;  // along it
+                if (halfLength <= halfWidth + minCore) {
+                    circle.m_p = ToB2(s.center);
+                    circle.m_radius = halfWidth;
+                    out = &circle;
+                    return true;
+                }
+                // A thin core rounded by the capsule's radius.
+                float core = std::min(minCore, halfWidth * 0.5f);
+                float rounding = halfWidth - core;
+                float coreLength = halfLength - rounding;
+                if (s.vertical)
+                    poly.SetAsBox(core, coreLength, ToB2(s.center), s.angle);
+                else
+                    poly.SetAsBox(coreLength, core, ToB2(s.center), s.angle);
+                poly.m_radius = rounding;
+                out = &poly;
+                return true;
+            }
+            case ColliderShape::Kind::Polygon: {
+                b2Vec2 pts[b2_maxPolygonVertices];
+                int n = std::min(s.count, static_cast<int>(b2_maxPolygonVertices));
+                for (int i = 0; i < n; ++i) pts[i] = ToB2(s.points[i]);
+                if (!ValidPolygon(pts, n)) return false;
+                poly.Set(pts, n);
+                out = &poly;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Builds the shape's fixture on its body from the collider's current fields.
+    void BuildFixture(PhysicsShape& s) {
+        Collider2D& c = *s.collider;
+        PhysicsBody& pb = *s.body;
+        s.built = true;
+        s.trigger = c.isTrigger;
+        s.shape = {};
+        bool ok = c.BuildShape(FrameFor(c, pb), s.shape);
+        if (!ok) s.shape.kind = ColliderShape::Kind::None;
+        b2CircleShape circle;
+        b2PolygonShape poly;
+        b2Shape* shape = nullptr;
+        if (!ok || !MakeShape(s.shape, circle, poly, shape)) return;
+        b2FixtureDef fd;
+        fd.shape = shape;
+        fd.isSensor = c.isTrigger;
+        fd.density = c.isTrigger ? 0.0f : 1.0f;
+        fd.friction = kFriction;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(&s);
+        s.fixture = pb.body->CreateFixture(&fd);
+    }
+
+    void DestroyFixture(PhysicsShape& s) {
+        if (!s.fixture) return;
+        s.body->body->DestroyFixture(s.fixture);
+        s.fixture = nullptr;
+    }
+
+    /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
+    /// until the next step says which of them still touch.
+    void Rebuild(PhysicsShape& s, PhysicsBody* target) {
+        PhysicsBody* old = s.body;
+        DestroyFixture(s);
+        if (target != old) {
+            std::erase(old->shapes, &s);
+            if (old->owner == s.collider)
+                DestroyBody(old);
+            else
+                RefreshMass(*old);
+            s.body = target;
+            target->shapes.push_back(&s);
+        }
+        BuildFixture(s);
+        RefreshMass(*s.body);
+        MarkReconcile(s);
+    }
+
+    void MarkReconcile(PhysicsShape& s) {
+        for (uint64_t id : s.contacts) {
+            auto it = contacts.find(id);
+            if (it != contacts.end()) it->second.confirmed = false;
+        }
+        if (!s.reconcile) {
+            s.reconcile = true;
+            reconciling.push_back(&s);
+        }
+    }
+
+    /// Makes Box2D look for new contacts at the start of the next step (a
+    /// teleported or refiltered fixture is otherwise found a step late).
+    void Kick() {
+        b2CircleShape c;
+        c.m_radius = 0.1f;
+        b2FixtureDef fd;
+        fd.shape = &c;
+        fd.isSensor = true;
+        fd.density = 0.0f;
+        b2Fixture* f = kicker->CreateFixture(&fd);
+        kicker->DestroyFixture(f);
+        kickNeeded = false;
+    }
+
+    // ---- contacts --------------------------------------------------------------------
+    Contact* FindContact(PhysicsShape* a, PhysicsShape* b, uint64_t* idOut = nullptr) {
+        for (uint64_t id : a->contacts) {
+            auto it = contacts.find(id);
+            if (it == contacts.end()) continue;
+            Contact& c = it->second;
+            if ((c.a == a && c.b == b) || (c.a == b && c.b == a)) {
+                if (idOut) *idOut = id;
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+
+    uint64_t NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger) {
+        uint64_t id = nextContact++;
+        contacts.emplace(id, Contact{a, b, trigger, false, true});
+        a->contacts.push_back(id);
+        b->contacts.push_back(id);
+        return id;
+    }
+
+    /// Forgets the contact; an exit goes to `out` when the enter was delivered.
+    void EndContact(uint64_t id, std::vector<Event>& out) {
+        auto it = contacts.find(id);
+        if (it == contacts.end()) return;
+        Contact c = it->second;
+        contacts.erase(it);
+        std::erase(c.a->contacts, id);
+        std::erase(c.b->contacts, id);
+        if (c.trigger && c.delivered)
+            out.push_back({Kind::Exit,
+                           id,
+                           Ref<Collider2D>(c.a->collider),
+                           Ref<Collider2D>(c.b->collider),
+                           c.a->serial,
+                           c.b->serial,
+                           {},
+                           {}});
+    }
+
+    void EndAllContacts(PhysicsShape& s) {
+        std::vector<uint64_t> ids = s.contacts;
+        for (uint64_t id : ids) EndContact(id, queue);
+    }
+
+    void ProcessStepContacts() {
+        std::vector<Event>& batch = batchScratch;
+        batch.clear();
+        for (const Raw& raw : raws) {
+            uint64_t id = 0;
+            Contact* c = FindContact(raw.a, raw.b, &id);
+            if (raw.begin) {
+                if (c && c->trigger == raw.trigger) {
+                    c->confirmed = true;
+                    continue;
+                }
+                if (c) EndContact(id, batch);
+                uint64_t nid = NewContact(raw.a, raw.b, raw.trigger);
+                batch.push_back({raw.trigger ? Kind::Enter : Kind::Collision, nid,
+                                 Ref<Collider2D>(raw.a->collider), Ref<Collider2D>(raw.b->collider),
+                                 raw.a->serial, raw.b->serial, raw.point, raw.relativeVelocity});
+            } else if (c) {
+                EndContact(id, batch);
+            }
+        }
+        raws.clear();
+        for (PhysicsShape* s : reconciling) {
+            s->reconcile = false;
+            std::vector<uint64_t> ids = s->contacts;
+            for (uint64_t id : ids) {
+                auto it = contacts.find(id);
+                if (it != contacts.end() && !it->second.confirmed) EndContact(id, batch);
+            }
+        }
+        reconciling.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
+            if (x.kind != y.kind) return x.kind < y.kind;
+            if (x.serialA != y.serialA) return x.serialA < y.serialA;
+            return x.serialB < y.serialB;
+        });
+        for (Event& e : batch) queue.push_back(std::move(e));
+        batch.clear();
+    }
+
+    void Dispatch() {
+        if (dispatching) return;
+        dispatching = true;
+        while (head < queue.size()) {
+            Event e = std::move(queue[head++]);
+            Deliver(e);
+        }
+        queue.clear();
+        head = 0;
+        dispatching = false;
+    }
+
+    void Deliver(const Event& e) {
+        Collider2D* a = e.a.get();
+        Collider2D* b = e.b.get();
+        if (!a || !b) return;
+        switch (e.kind) {
+            case Kind::Enter: {
+                auto it = contacts.find(e.contact);
+                if (it == contacts.end()) return;  // ended before anyone heard of it
+                it->second.delivered = true;
+                Side(e.a, e.b, e.kind, nullptr);
+                Side(e.b, e.a, e.kind, nullptr);
+                break;
+            }
+            case Kind::Exit:
+                Side(e.a, e.b, e.kind, nullptr);
+                Side(e.b, e.a, e.kind, nullptr);
+                break;
+            case Kind::Collision: {
+                if (!contacts.count(e.contact)) return;
+                Collision2D toA{b, a, &b->gameObject(), e.relativeVelocity, e.point};
+                Side(e.a, e.b, e.kind, &toA);
+                if (Collider2D* a2 = e.a.get(); a2 && e.b.get()) {
+                    Collision2D toB{a2, e.b.get(), &a2->gameObject(), e.relativeVelocity * -1.0f, e.point};
+                    Side(e.b, e.a, e.kind, &toB);
+                }
+                break;
+            }
+        }
+    }
+
+    /// Tells the live behaviours on `self`'s object about `other`.
+    static void Side(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Kind kind,
+                     const Collision2D* col) {
+        for (size_t i = 0;; ++i) {
+            Collider2D* me = self.get();
+            Collider2D* them = other.get();
+            if (!me || !them) return;
+            GameObject& go = me->gameObject();
+            if (!go.activeInHierarchy() || i >= go.components().size()) return;
+            auto* behaviour = dynamic_cast<Behaviour*>(go.components()[i].get());
+            if (!behaviour || !behaviour->IsLive()) continue;
+            switch (kind) {
+                case Kind::Enter:
+                    behaviour->OnTriggerEnter2D(*them);
+                    break;
+                case Kind::Exit:
+                    behaviour->OnTriggerExit2D(*them);
+                    break;
+                case Kind::Collision:
+                    behaviour->OnCollisionEnter2D(*col);
+                    break;
+            }
+        }
+    }
+
+    // ---- the step ------------------------------------------------------------------
+    void PreStep() {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            PhysicsBody& pb = *bodies[i];
+            b2Body* b = pb.body;
+            const Transform& t = pb.object->transform();
+            Vec3 p = t.position();
+            Rotation r = t.rotation();
+            if (p.x != pb.syncedPos.x || p.y != pb.syncedPos.y || r.z != pb.syncedAngle) {
+                b->SetTransform(ToB2(p.xy()), r.z * kDegToRad);
+                pb.syncedPos = p.xy();
+                pb.syncedAngle = r.z;
+                kickNeeded = true;
+            }
+            pb.preZ = p.z;
+            pb.preRotation = r;
+            for (size_t k = 0; k < pb.shapes.size(); ++k) {
+                PhysicsShape& s = *pb.shapes[k];
+                if (ShapeChanged(s)) Rebuild(s, &pb);
+            }
+            if (!pb.rb) continue;
+            Rigidbody2D& rb = *pb.rb;
+            ApplySettings(pb, false);
+            if (rb.bodyType == BodyType2D::Dynamic) {
+                Vec2 force = rb.pendingForce_;
+                if (force.x != 0.0f || force.y != 0.0f) b->ApplyForceToCenter(ToB2(force), true);
+                b2Vec2 v = b->GetLinearVelocity();
+                if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) v.x = 0.0f;
+                if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) v.y = 0.0f;
+                b->SetLinearVelocity(v);
+            }
+            rb.pendingForce_ = {};
+            pb.prePos = b->GetPosition();
+            pb.preAngle = b->GetAngle();
+            pb.preVelocity = b->GetLinearVelocity();
+            pb.preAngularVelocity = b->GetAngularVelocity();
+        }
+        if (kickNeeded) Kick();
+    }
+
+    bool ShapeChanged(PhysicsShape& s) {
+        Collider2D& c = *s.collider;
+        if (!s.built) return true;
+        if (c.isTrigger != s.trigger) return true;
+        ColliderShape now;
+        if (!c.BuildShape(FrameFor(c, *s.body), now)) now.kind = ColliderShape::Kind::None;
+        return !(now == s.shape);
+    }
+
+    void PostStep(float dt) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            PhysicsBody& pb = *bodies[i];
+            if (!pb.rb) continue;
+            Rigidbody2D& rb = *pb.rb;
+            b2Body* b = pb.body;
+            if (rb.bodyType == BodyType2D::Static) continue;
+            b2Vec2 pos = b->GetPosition();
+            float angle = b->GetAngle();
+            b2Vec2 v = b->GetLinearVelocity();
+            float w = b->GetAngularVelocity();
+            bool reset = false;
+            if (rb.bodyType == BodyType2D::Kinematic) {
+                v = pb.preVelocity;
+                w = pb.preAngularVelocity;
+                pos = pb.prePos + dt * v;
+                angle = pb.preAngle + dt * w;
+                reset = true;
+            }
+            if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) {
+                pos.x = pb.prePos.x;
+                v.x = 0.0f;
+                reset = true;
+            }
+            if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) {
+                pos.y = pb.prePos.y;
+                v.y = 0.0f;
+                reset = true;
+            }
+            if (reset) {
+                if (pos != b->GetPosition() || angle != b->GetAngle()) {
+                    b->SetTransform(pos, angle);
+                    kickNeeded = true;
+                }
+                b->SetLinearVelocity(v);
+                b->SetAngularVelocity(w);
+            }
+            rb.velocity = FromB2(v);
+            rb.angularVelocity =
+                rb.HasConstraint(RigidbodyConstraints2D::FreezeRotation) ? 0.0f : w * kRadToDeg;
+            pb.appliedVelocity = rb.velocity;
+            pb.appliedAngularVelocity = rb.angularVelocity;
+            if (pos == pb.prePos && angle == pb.preAngle) continue;
+            // Only bodies that moved write back: a resting child body keeps following its parent.
+            Transform& t = pb.object->transform();
+            Vec2 p = FromB2(pos);
+            t.SetPosition({p.x, p.y, pb.preZ});
+            if (angle != pb.preAngle) t.SetRotation({pb.preRotation.x, pb.preRotation.y, angle * kRadToDeg});
+            pb.syncedPos = t.position().xy();
+            pb.syncedAngle = t.rotation().z;
+        }
+    }
+
+    Scene& scene;
+    b2World world;
+    b2Body* kicker = nullptr;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;  // creation order
+    std::vector<PhysicsShape*> detached;               // shapes whose body went away first
+    std::unordered_map<uint64_t, Contact> contacts;
+    uint64_t nextContact = 1;
+    std::vector<PhysicsShape*> reconciling;
+    std::vector<Raw> raws;
+    std::vector<Event> queue;
+    std::vector<Event> batchScratch;
+    size_t head = 0;
+    bool dispatching = false;
+    bool stepping = false;
+    bool kickNeeded = false;
+};
+
+// ---- PhysicsWorld ------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene)) {}
+
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float) { (void)scene_; }
-void PhysicsWorld::OnLayerChanged(GameObject&) {}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *impl_;
+    w.PreStep();
+    w.stepping = true;
+    w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.stepping = false;
+    w.PostStep(dt);
+    // Box2D updates contacts at the start of a step, from where the bodies were
+    // before it. A zero-length step (no integration) brings them up to the
+    // positions the game now sees, so this step's callbacks match its transforms.
+    if (w.kickNeeded) w.Kick();
+    w.stepping = true;
+    w.world.Step(0.0f, kVelocityIterations, kPositionIterations);
+    w.stepping = false;
+    w.ProcessStepContacts();
+    w.Dispatch();
+}
+
+void PhysicsWorld::OnLayerChanged(GameObject& object) {
+    Impl& w = *impl_;
+    for (const auto& comp : object.components()) {
+        auto* c = dynamic_cast<Collider2D*>(comp.get());
+        if (!c || !c->shape_) continue;
+        c->shape_->layer = object.layer();
+        if (c->shape_->fixture) {
+            // Contacts that no longer pass end at the next step; new pairs begin in it.
+            c->shape_->fixture->Refilter();
+            w.kickNeeded = true;
+        }
+    }
+    if (w.kickNeeded) w.Kick();
+}
+
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+    Impl& w = *impl_;
+    if (rb.body_) return;
+    PhysicsBody* pb = w.CreateBody(rb.gameObject(), &rb, nullptr);
+    rb.body_ = pb;
+    // Colliders below that now have this body as their nearest move onto it.
+    std::vector<GameObject*> stack{&rb.gameObject()};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        for (const auto& comp : go->components()) {
+            auto* c = dynamic_cast<Collider2D*>(comp.get());
+            if (!c || !c->shape_ || c->shape_->body == pb) continue;
+            if (Impl::NearestBody(*c) == pb) {
+                if (c->shape_->body) {
+                    w.Rebuild(*c->shape_, pb);
+                } else {
+                    std::erase(w.detached, c->shape_);
+                    c->shape_->body = pb;
+                    pb->shapes.push_back(c->shape_);
+                    w.BuildFixture(*c->shape_);
+                }
+            }
+        }
+        for (GameObject* child : go->children()) stack.push_back(child);
+    }
+    w.RefreshMass(*pb);
+    w.Dispatch();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+    Impl& w = *impl_;
+    PhysicsBody* pb = rb.body_;
+    if (!pb) return;
+    rb.body_ = nullptr;
+    std::vector<PhysicsShape*> shapes = pb->shapes;
+    for (PhysicsShape* s : shapes) {
+        Collider2D& c = *s->collider;
+        if (c.IsLive() && c.gameObject().activeInHierarchy() && !c.IsDestroying()) {
+            // The collider stays: it moves to the next body up, or a fixed one of its own.
+            PhysicsBody* target = Impl::NearestBody(c);
+            if (!target) target = w.CreateBody(c.gameObject(), nullptr, &c);
+            w.Rebuild(*s, target);
+        } else {
+            // The collider is going too (its object is being switched off or destroyed).
+            w.EndAllContacts(*s);
+            w.DestroyFixture(*s);
+            std::erase(pb->shapes, s);
+            s->body = nullptr;
+            w.detached.push_back(s);
+        }
+    }
+    w.DestroyBody(pb);
+    w.Dispatch();
+}
+
+void PhysicsWorld::AddCollider(Collider2D& c) {
+    Impl& w = *impl_;
+    if (c.shape_) return;
+    auto* s = new PhysicsShape;
+    s->collider = &c;
+    s->serial = c.serial_;
+    s->layer = c.gameObject().layer();
+    c.shape_ = s;
+    PhysicsBody* pb = Impl::NearestBody(c);
+    if (!pb) pb = w.CreateBody(c.gameObject(), nullptr, &c);
+    s->body = pb;
+    pb->shapes.push_back(s);
+    w.BuildFixture(*s);
+    w.RefreshMass(*pb);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& c) {
+    Impl& w = *impl_;
+    PhysicsShape* s = c.shape_;
+    if (!s) return;
+    w.EndAllContacts(*s);
+    std::erase(w.reconciling, s);
+    if (PhysicsBody* pb = s->body) {
+        w.DestroyFixture(*s);
+        std::erase(pb->shapes, s);
+        if (pb->owner == &c)
+            w.DestroyBody(pb);
+        else
+            w.RefreshMass(*pb);
+    } else {
+        std::erase(w.detached, s);
+    }
+    c.shape_ = nullptr;
+    delete s;
+    w.Dispatch();
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+namespace {
+
+struct OverlapQuery : public b2QueryCallback {
+    b2CircleShape circle;
+    b2Transform xf;
+    int mask = PhysicsWorld::kAllLayers;
+    bool triggers = true;
+    std::vector<Collider2D*>* out = nullptr;
+    std::vector<std::pair<uint64_t, Collider2D*>> found;
+
+    bool ReportFixture(b2Fixture* f) override {
+        auto* s = PhysicsWorld::Impl::ShapeOf(f);
+        if (!s || !InMask(s->layer, mask)) return true;
+        if (f->IsSensor() && !triggers) return true;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) return true;
+        found.emplace_back(s->serial, s->collider);
+        return true;
+    }
+};
+
+struct RayQuery : public b2RayCastCallback {
+    int mask = PhysicsWorld::kAllLayers;
+    bool triggers = true;
+    RaycastHit2D hit;
+    float fraction = 1.0f;
+    b2Vec2 point, normal;
+
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+        auto* s = PhysicsWorld::Impl::ShapeOf(f);
+        if (!s || !InMask(s->layer, mask)) return -1.0f;
+        if (f->IsSensor() && !triggers) return -1.0f;
+        hit.collider = s->collider;
+        point = p;
+        normal = n;
+        fraction = frac;
+        return frac;
+    }
+};
+
+}  // namespace
+
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
+                                std::vector<Collider2D*>& out) {
+    out.clear();
+    OverlapQuery q;
+    q.circle.m_radius = std::max(radius, 0.0f) * kScale;
+    q.xf.Set(ToB2(center), 0.0f);
+    q.mask = layerMask;
+    q.triggers = includeTriggers;
+    b2AABB box;
+    box.lowerBound = ToB2(center) - b2Vec2(q.circle.m_radius, q.circle.m_radius);
+    box.upperBound = ToB2(center) + b2Vec2(q.circle.m_radius, q.circle.m_radius);
+    impl_->world.QueryAABB(&q, box);
+    std::sort(q.found.begin(), q.found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [serial, c] : q.found) out.push_back(c);
+    return static_cast<int>(out.size());
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask,
+                                                     bool includeTriggers) {
+    std::vector<Collider2D*> out;
+    OverlapCircle(center, radius, layerMask, includeTriggers, out);
+    return out;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                                   bool includeTriggers) {
+    float len = direction.Length();
+    if (!(len > 0.0f) || !(distance > 0.0f)) return {};
+    Vec2 dir = direction * (1.0f / len);
+    RayQuery q;
+    q.mask = layerMask;
+    q.triggers = includeTriggers;
+    b2Vec2 p1 = ToB2(origin);
+    b2Vec2 p2 = ToB2(origin + dir * distance);
+    impl_->world.RayCast(&q, p1, p2);
+    if (!q.hit.collider) return {};
+    q.hit.point = FromB2(q.point);
+    q.hit.normal = {q.normal.x, q.normal.y};
+    q.hit.distance = q.fraction * distance;
+    return q.hit;
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+
+int PhysicsWorld::colliderCount() const {
+    size_t n = impl_->detached.size();
+    for (const auto& b : impl_->bodies) n += b->shapes.size();
+    return static_cast<int>(n);
+}
+
+Rigidbody2D* PhysicsWorld::AttachedRigidbody(const Collider2D& c) {
+    if (!c.shape_ || !c.shape_->body) return nullptr;
+    return c.shape_->body->rb;
+}
 
 }  // namespace es::platform
