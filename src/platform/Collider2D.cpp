@@ -54,6 +54,7 @@ Collider2D::~Collider2D() = default;
 void Collider2D::Describe(TypeBuilder& t) {
     t.Field("isTrigger", &Collider2D::isTrigger);
     t.Field("offset", &Collider2D::offset);
+    t.Field("friction", &Collider2D::friction);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

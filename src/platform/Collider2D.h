@@ -57,6 +57,10 @@ class Collider2D : public Component {
     bool isTrigger = false;
     /// Centre of the shape in the object's local space (x, y).
     Vec3 offset;
+    /// Sliding friction against other solid colliders (0 = ice). Bodies that game
+    /// code walks by setting their velocity usually want 0, or contact with the
+    /// ground eats part of every step's speed.
+    float friction = 0.4f;
 
     /// The body this collider moves with (null for a fixed collider or while not live).
     Rigidbody2D* attachedRigidbody() const;

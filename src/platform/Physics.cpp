@@ -27,7 +27,6 @@ constexpr int kPositionIterations = 3;
 // after every step, so nothing it meets can push it.
 constexpr float kKinematicMass = 1.0e6f;
 constexpr float kMinMass = 1.0e-4f;
-constexpr float kFriction = 0.4f;
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x * kScale, v.y * kScale};
@@ -87,6 +86,7 @@ struct PhysicsShape {
     ColliderShape shape;
     bool built = false;  // shape/trigger below are meaningful
     bool trigger = false;
+    float friction = 0.0f;
     std::vector<uint64_t> contacts;
     bool reconcile = false;
 };
@@ -409,6 +409,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         PhysicsBody& pb = *s.body;
         s.built = true;
         s.trigger = c.isTrigger;
+        s.friction = c.friction;
         s.shape = {};
         bool ok = c.BuildShape(FrameFor(c, pb), s.shape);
         if (!ok) s.shape.kind = ColliderShape::Kind::None;
@@ -420,7 +421,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         fd.shape = shape;
         fd.isSensor = c.isTrigger;
         fd.density = c.isTrigger ? 0.0f : 1.0f;
-        fd.friction = kFriction;
+        fd.friction = std::max(c.friction, 0.0f);
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&s);
         s.fixture = pb.body->CreateFixture(&fd);
     }
@@ -667,10 +668,19 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         if (kickNeeded) Kick();
     }
 
+    /// True when the fixture must be rebuilt; friction is updated in place.
     bool ShapeChanged(PhysicsShape& s) {
         Collider2D& c = *s.collider;
         if (!s.built) return true;
         if (c.isTrigger != s.trigger) return true;
+        if (c.friction != s.friction && s.fixture) {
+            s.fixture->SetFriction(std::max(c.friction, 0.0f));
+            // Contacts mix the friction when they begin; refresh the running ones.
+            for (b2ContactEdge* e = s.body->body->GetContactList(); e; e = e->next)
+                if (e->contact->GetFixtureA() == s.fixture || e->contact->GetFixtureB() == s.fixture)
+                    e->contact->ResetFriction();
+        }
+        s.friction = c.friction;
         ColliderShape now;
         if (!c.BuildShape(FrameFor(c, *s.body), now)) now.kind = ColliderShape::Kind::None;
         return !(now == s.shape);

@@ -81,14 +81,23 @@ void PlatformerController::FaceScale() {
     transform().SetLocalScale(s);
 }
 
-void PlatformerController::Update() {
+void PlatformerController::ReadInput() {
     float stick = 0.0f;
     if (useInput) {
         Input& input = engine().Get<Input>();
         stick = input.horizontal();
-        if (input.GetButtonDown("Jump")) jump = true;
+        // A press lasts one frame: take it in whichever of the two passes sees it first.
+        uint64_t frame = time().frameCount;
+        if (input.GetButtonDown("Jump") && frame != jumpFrame_) {
+            jump = true;
+            jumpFrame_ = frame;
+        }
     }
     move_ = Clamp(stick + moveInput, -1.0f, 1.0f);
+}
+
+void PlatformerController::Update() {
+    ReadInput();
 }
 
 Vec3 PlatformerController::ProbePoint() const {
@@ -111,6 +120,7 @@ void PlatformerController::ProbeGround() {
 }
 
 void PlatformerController::FixedUpdate() {
+    ReadInput();
     ProbeGround();
     Rigidbody2D* rb = rb_.get();
     if (!rb) {

@@ -4,6 +4,7 @@
 // Other behaviours read `grounded` and `facingRight`.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -59,12 +60,14 @@ class PlatformerController : public Behaviour {
     void FixedUpdate() override;
 
   private:
+    void ReadInput();
     void ProbeGround();
     Vec3 ProbePoint() const;
     void FaceScale();
     Ref<Rigidbody2D> rb_;
     float move_ = 0.0f;
     float smoothVelocity_ = 0.0f;
+    uint64_t jumpFrame_ = ~uint64_t{0};
     std::vector<Collider2D*> hits_;
 };
 

@@ -145,6 +145,24 @@ TEST_F(Rigidbody2DTest, BodyRestsOnGroundWithItsOutlineWhereAuthored) {
     EXPECT_NEAR(rb->velocity.y, 0.0f, 0.5f);
 }
 
+TEST_F(Rigidbody2DTest, FrictionSlowsASlidingBodyUnlessItIsZero) {
+    Wall({0, -1, 0}, {400.0f, 2.0f, 0.0f});
+    Rigidbody2D* rough = Body({0, 0.5f, 0}, 30.0f);
+    Rigidbody2D* ice = Body({100, 0.5f, 0}, 30.0f);
+    ice->gameObject().GetComponent<BoxCollider2D>()->friction = 0.0f;
+    rough->constraints = ice->constraints = RigidbodyConstraints2D::FreezeRotation;
+    StepOnce(10);
+    rough->velocity = {30.0f, 0.0f};
+    ice->velocity = {30.0f, 0.0f};
+    StepOnce(30);
+    EXPECT_NEAR(rough->velocity.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(ice->velocity.x, 30.0f, 1e-3f);
+    // Friction changed at run time applies to the contact already under way.
+    ice->gameObject().GetComponent<BoxCollider2D>()->friction = 0.4f;
+    StepOnce(30);
+    EXPECT_NEAR(ice->velocity.x, 0.0f, 1e-3f);
+}
+
 TEST_F(Rigidbody2DTest, KinematicBodyFollowsItsVelocityAndIgnoresGravityAndForces) {
     Rigidbody2D* rb = Body({0, 0, 0}, 30.0f);
     rb->bodyType = BodyType2D::Kinematic;
