@@ -1,0 +1,84 @@
+#include "combat/PlayerAttack.h"
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "progress/StoreKeys.h"
+
+namespace es::game {
+
+void PlayerAttack::Start() {
+    anim = GetComponent<platform::Animator>();
+    platform::GameObject* sound = Find("BaseAttack");
+    BaseAttack = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    SetRegionOpen(false);
+    MeleeAttackDoubleStrike = keys::MeleeAttackDoubleStrike.Get(store(), MeleeAttackDoubleStrike);
+}
+
+void PlayerAttack::Attack() {
+    // Inputs land at the start of a frame and delayed calls run after the frame
+    // step, so the step always sees the request before "ActivateOff" clears it.
+    Activator = true;
+    Invoke("ActivateOff", 0.01f);
+}
+
+void PlayerAttack::Update() {
+    if (Activator && !attacking) {
+        attacking = true;
+        attackTimer = attackCd;
+        SetRegionOpen(true);
+        Invoke("Off", 0.05f);
+        if (platform::AudioSource* s = BaseAttack.get()) s->Play();
+    }
+    if (attacking) {
+        if (attackTimer > 0.0f) {
+            attackTimer -= deltaTime();
+        } else {
+            attacking = false;
+            SetRegionOpen(false);
+        }
+    }
+    if (platform::Animator* a = anim.get()) a->SetBool("Attacking", attacking);
+}
+
+void PlayerAttack::Off() {
+    SetRegionOpen(false);
+    if (PerkOwned(MeleeAttackDoubleStrike)) Invoke("SpawnMerixsCopy", 0.2f);
+}
+
+void PlayerAttack::ActivateOff() {
+    Activator = false;
+}
+
+void PlayerAttack::SpawnMerixsCopy() {
+    if (random().Value() * 100.0f < 50.0f) {
+        platform::GameObject* point = SpawnPoint.get();
+        platform::Vec3 at = point ? point->transform().position() : transform().position();
+        Instantiate(MerixsCopy, at, platform::Rotation::Identity(), &gameObject());
+    }
+}
+
+void PlayerAttack::SetRegionOpen(bool open) const {
+    if (platform::Collider2D* c = attackTrigger.get()) c->SetEnabled(open);
+}
+
+void PlayerAttack::Describe(platform::TypeBuilder& t) {
+    t.Field("attacking", &PlayerAttack::attacking);
+    t.Field("attackTimer", &PlayerAttack::attackTimer);
+    t.Field("attackCd", &PlayerAttack::attackCd);
+    t.Field("attackTrigger", &PlayerAttack::attackTrigger);
+    t.Field("Activator", &PlayerAttack::Activator);
+    t.Field("MeleeAttackDoubleStrike", &PlayerAttack::MeleeAttackDoubleStrike);
+    t.Field("MerixsCopy", &PlayerAttack::MerixsCopy);
+    t.Field("SpawnPoint", &PlayerAttack::SpawnPoint);
+    t.Op("Attack", &PlayerAttack::Attack);
+    t.Op("Off", &PlayerAttack::Off);
+    t.Op("ActivateOff", &PlayerAttack::ActivateOff);
+    t.Op("SpawnMerixsCopy", &PlayerAttack::SpawnMerixsCopy);
+}
+
+ES_REGISTER(PlayerAttack)
+
+}  // namespace es::game
