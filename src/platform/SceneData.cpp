@@ -836,7 +836,8 @@ bool TreeCompiler::ReadField(const Json& v, const FieldInfo& field, FieldBinding
                         haveObject = e.empty();
                     } else if (key == "component") {
                         e = ReadString(value, ev.component);
-                        if (e.empty() && !TypeRegistry::Find(ev.component))
+                        // "GameObject" names the object itself (InvokeEventCall: SetActive).
+                        if (e.empty() && ev.component != "GameObject" && !TypeRegistry::Find(ev.component))
                             e = "unknown component type " + Quoted(ev.component);
                         haveComponent = e.empty();
                     } else if (key == "op") {
@@ -1029,8 +1030,20 @@ std::vector<GameObject*> BuildTree(const ObjectTree& tree, Scene& scene, GameObj
                             const EventDesc& ev = f.events[e];
                             if (ev.target < 0) continue;  // already reported
                             GameObject* t = objects[static_cast<size_t>(ev.target)];
-                            Component* callee = t->GetComponentByName(ev.component);
                             std::string call = "call " + std::to_string(e) + ": ";
+                            if (ev.component == "GameObject") {
+                                if (ev.op != "SetActive")
+                                    report(node, go, comp, f,
+                                           call + "GameObject has no operation \"" + ev.op +
+                                               "\" (only SetActive)");
+                                else if (!std::holds_alternative<bool>(ev.arg))
+                                    report(node, go, comp, f,
+                                           call + "SetActive takes true or false as \"arg\"");
+                                else
+                                    calls.push_back({Ref<GameObject>(t), ev.component, ev.op, ev.arg});
+                                continue;
+                            }
+                            Component* callee = t->GetComponentByName(ev.component);
                             if (!callee) {
                                 report(node, go, comp, f,
                                        call + "object \"" + ev.path + "\" has no " + ev.component);

@@ -207,6 +207,21 @@ TEST_F(SceneLoaderTest, EventsCallTheNamedOperationWithItsArgument) {
     EXPECT_EQ(lvl->GetComponent<LoaderTarget>()->pokes, 1);
 }
 
+TEST_F(SceneLoaderTest, EventsMayShowAndHideAnObject) {
+    SceneLoadResult r = loader.LoadText(R"({"objects": [
+        {"name": "Panel", "active": false},
+        {"name": "Open", "components": [{"type": "LoaderProbe",
+            "onClick": [{"object": "Panel", "component": "GameObject", "op": "SetActive", "arg": true}]}]}]})",
+                                        "panels.json");
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    const auto& calls = r.scene->FindAnyByPath("Open")->GetComponent<LoaderProbe>()->onClick;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target.get(), r.scene->FindAnyByPath("Panel"));
+    EXPECT_EQ(calls[0].component, "GameObject");
+    EXPECT_EQ(calls[0].op, "SetActive");
+    EXPECT_EQ(calls[0].arg, OpArg(true));
+}
+
 TEST_F(SceneLoaderTest, ChildrenAreCreatedInFileOrder) {
     SceneLoadResult r = LoadGood("battle.json");
     ASSERT_TRUE(r.ok()) << Joined(r.errors);
@@ -369,6 +384,14 @@ const ErrorCase kErrorCases[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe",
           "onClick": [{"object": "A", "component": "LoaderTarget", "op": "Poke"}]}]}]})",
      R"(field "onClick": call 0: object "A" has no LoaderTarget)"},
+    {"ObjectEventWithAnotherOperation",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe",
+          "onClick": [{"object": "A", "component": "GameObject", "op": "Destroy"}]}]}]})",
+     R"(field "onClick": call 0: GameObject has no operation "Destroy" (only SetActive))"},
+    {"ObjectEventWithoutAFlag",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe",
+          "onClick": [{"object": "A", "component": "GameObject", "op": "SetActive", "arg": 1}]}]}]})",
+     R"(field "onClick": call 0: SetActive takes true or false as "arg")"},
     {"BadTemplateName",
      R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "spawn": {"template": "../etc/passwd"}}]}]})",
      R"(field "spawn": "../etc/passwd" is not a valid template name)"},

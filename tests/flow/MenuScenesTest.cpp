@@ -1,0 +1,177 @@
+// The authored menu and the placeholder screens, loaded from assets/ and played
+// through their buttons as a player would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/Languages.h"
+#include "platform/Audio.h"
+#include "platform/QuitRequest.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneManager.h"
+#include "platform/Ui.h"
+#include "progress/StoreKeys.h"
+#include "support/TestWorld.h"
+
+using namespace es::platform;
+using es::game::Languages;
+using es::test::TestWorld;
+namespace keys = es::game::keys;
+
+namespace {
+
+// The build indices this part of the game fills; 1 (the battle) comes with the battle.
+const int kMenuIndices[] = {0, 2, 3, 4, 5, 6, 7};
+
+class MenuScenesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.engine().Get<SceneManager>().SetFactory([](Engine& engine, int index) {
+            SceneLoadResult result = SceneLoader(engine).LoadBuildIndex(index);
+            for (const std::string& e : result.errors) ADD_FAILURE() << e;
+            return std::move(result.scene);
+        });
+    }
+    void Open(int index) {
+        ASSERT_EQ(world.engine().Get<SceneManager>().OpenScene(index), "");
+        world.Step();
+    }
+    GameObject* Object(const char* path) {
+        GameObject* go = world.scene().FindAnyByPath(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    bool Shown(const char* path) {
+        GameObject* go = Object(path);
+        return go && go->activeInHierarchy();
+    }
+    std::string TextOf(const char* path) {
+        GameObject* go = Object(path);
+        Text* text = go ? go->GetComponent<Text>() : nullptr;
+        return text ? text->text : "<no text>";
+    }
+    void Click(const char* path) { ASSERT_TRUE(ClickButton(Object(path))) << path; }
+    /// Frames until another scene runs; its build index.
+    int RunUntilSceneChanges() {
+        Scene* before = world.engine().scene();
+        for (int i = 0; i < 10 && world.engine().scene() == before; ++i) world.Step();
+        return world.engine().scene() == before ? -1 : world.engine().scene()->buildIndex();
+    }
+    void ChooseFirstLanguage() { keys::LanguageSelected.Set(world.store(), 1); }
+
+    TestWorld world;
+};
+
+TEST_F(MenuScenesTest, EveryMenuSceneLoadsWithoutProblems) {
+    for (int index : kMenuIndices) {
+        SceneLoadResult result = SceneLoader(world.engine()).LoadBuildIndex(index);
+        EXPECT_TRUE(result.scene) << "build index " << index;
+        for (const std::string& e : result.errors) ADD_FAILURE() << "build index " << index << ": " << e;
+    }
+}
+
+TEST_F(MenuScenesTest, EveryLabelCarriesAllThreeLanguages) {
+    for (int index : kMenuIndices) {
+        Open(index);
+        for (Text* text : world.scene().FindObjectsOfType<Text>()) {
+            std::string where = "build index " + std::to_string(index) + ", " + text->gameObject().Path();
+            if (text->gameObject().name() == "ProgressText") continue;  // a number the loader writes
+            auto* languages = text->gameObject().GetComponent<Languages>();
+            ASSERT_NE(languages, nullptr) << where;
+            EXPECT_FALSE(text->text.empty()) << where;
+            EXPECT_FALSE(languages->Ukr.empty()) << where;
+            EXPECT_FALSE(languages->Rus.empty()) << where;
+        }
+    }
+}
+
+TEST_F(MenuScenesTest, FirstRunShowsTheLanguagePanelAtFullVolume) {
+    Open(0);
+    EXPECT_TRUE(Shown("Canvas/LanguagePanel"));
+    EXPECT_FALSE(Shown("Canvas/MenuPanel"));
+    EXPECT_EQ(keys::volume.Get(world.store(), -1.0f), 1.0f);
+    EXPECT_EQ(world.engine().Get<AudioListener>().volume(), 1.0f);
+}
+
+TEST_F(MenuScenesTest, TheFirstChoiceOpensTheMenuInThatLanguage) {
+    Open(0);
+    Click("Canvas/LanguagePanel/UkrButton");
+    EXPECT_EQ(keys::Ukr.Get(world.store(), 0), 1);
+    EXPECT_EQ(keys::LanguageSelected.Get(world.store(), 0), 1);
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+    world.Step();
+    EXPECT_TRUE(Shown("Canvas/MenuPanel"));
+    EXPECT_FALSE(Shown("Canvas/LanguagePanel"));
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/StartButton/Label"), "Почати");
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/SettingsButton/Label"), "Налаштування");
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/QuitButton/Label"), "Вийти");
+}
+
+TEST_F(MenuScenesTest, RussianMenu) {
+    ChooseFirstLanguage();
+    keys::Rus.Set(world.store(), 1);
+    Open(0);
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/StartButton/Label"), "Начать");
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/SkillsButton/Label"), "Навыки");
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/SettingsButton/Label"), "Настройки");
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/QuitButton/Label"), "Выход");
+}
+
+TEST_F(MenuScenesTest, SettingsChangeTheStoreAndBackReopensTheMenuInTheNewLanguage) {
+    ChooseFirstLanguage();
+    Open(0);
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/StartButton/Label"), "Start");
+    Click("Canvas/MenuPanel/SettingsButton");
+    world.Step();
+    EXPECT_TRUE(Shown("Canvas/SettingsPanel"));
+    EXPECT_FALSE(Shown("Canvas/MenuPanel"));
+
+    Click("Canvas/SettingsPanel/LanguageRow/RusButton");
+    Click("Canvas/SettingsPanel/DifficultyRow/FatalButton");
+    world.scene().FindAnyByPath("Canvas/SettingsPanel/VolumeSlider")->GetComponent<Slider>()->SetValue(0.0f);
+    world.Step();
+    EXPECT_EQ(keys::Rus.Get(world.store(), 0), 1);
+    EXPECT_EQ(keys::Fatal.Get(world.store(), 0), 1);
+    EXPECT_EQ(world.engine().Get<AudioListener>().volume(), 0.0f);
+
+    Click("Canvas/SettingsPanel/BackButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+    world.Step();
+    EXPECT_TRUE(Shown("Canvas/MenuPanel"));
+    EXPECT_EQ(TextOf("Canvas/MenuPanel/StartButton/Label"), "Начать");
+    EXPECT_EQ(
+        world.scene().FindAnyByPath("Canvas/SettingsPanel/VolumeSlider")->GetComponent<Slider>()->value(),
+        0.0f);
+}
+
+TEST_F(MenuScenesTest, StartGoesToTheTutorialFirstAndItsPlaceholderLeadsBack) {
+    ChooseFirstLanguage();
+    Open(0);
+    Click("Canvas/MenuPanel/StartButton");
+    world.Step();
+    EXPECT_TRUE(Shown("Canvas/LoadingScreen"));
+    EXPECT_EQ(RunUntilSceneChanges(), 7);
+    world.Step();
+    Click("Canvas/BackButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+}
+
+TEST_F(MenuScenesTest, SkillsOpensTheSceneForTheLevel) {
+    ChooseFirstLanguage();
+    keys::lvl.Set(world.store(), 60);
+    Open(0);
+    Click("Canvas/MenuPanel/SkillsButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 6);
+    world.Step();
+    EXPECT_EQ(TextOf("Canvas/Detail"), "For level 60 and above");
+}
+
+TEST_F(MenuScenesTest, QuitAsksTheProgramToEnd) {
+    ChooseFirstLanguage();
+    Open(0);
+    Click("Canvas/MenuPanel/QuitButton");
+    EXPECT_TRUE(world.engine().Get<QuitRequest>().requested());
+}
+
+}  // namespace
