@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/Languages.h"
+#include "platform/AssetDb.h"
 #include "platform/Audio.h"
 #include "platform/QuitRequest.h"
 #include "platform/SceneLoader.h"
@@ -165,6 +166,38 @@ TEST_F(MenuScenesTest, SkillsOpensTheSceneForTheLevel) {
     EXPECT_EQ(RunUntilSceneChanges(), 6);
     world.Step();
     EXPECT_EQ(TextOf("Canvas/Detail"), "For level 60 and above");
+}
+
+TEST_F(MenuScenesTest, TheKeyboardReachesTheMenuAndTheSettings) {
+    KeyBindings keyboard;
+    ASSERT_EQ(keyboard.LoadFile((DefaultAssetsDir() / "settings" / "keys.json").string()), "");
+    auto press = [&](const char* key) {
+        EXPECT_TRUE(keyboard.KeyDown(world.scene(), key)) << key;
+        keyboard.KeyUp(key);
+        world.Step();
+    };
+    // First run: the digits choose on the language panel.
+    Open(0);
+    press("2");
+    EXPECT_EQ(keys::Ukr.Get(world.store(), 0), 1);
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+    world.Step();
+
+    press("O");
+    EXPECT_TRUE(Shown("Canvas/SettingsPanel"));
+    press("3");
+    press("5");
+    EXPECT_EQ(keys::Rus.Get(world.store(), 0), 1);
+    EXPECT_EQ(keys::Painful.Get(world.store(), 0), 1);
+    for (const char* key : {"Return", "S", "Q"}) EXPECT_FALSE(keyboard.KeyDown(world.scene(), key)) << key;
+
+    ASSERT_TRUE(ClickButton(Object("Canvas/SettingsPanel/BackButton")));
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+    world.Step();
+    press("Q");
+    EXPECT_TRUE(world.engine().Get<QuitRequest>().requested());
+    press("Return");
+    EXPECT_EQ(RunUntilSceneChanges(), 7);
 }
 
 TEST_F(MenuScenesTest, QuitAsksTheProgramToEnd) {
