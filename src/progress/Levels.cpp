@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "combat/AttackTrigger.h"
+#include "combat/Damage.h"
+#include "combat/ManaScript.h"
 #include "progress/LevelTable.h"
 #include "progress/StoreKeys.h"
 
@@ -117,8 +120,14 @@ void Levels::WriteFrameKeys() {
 }
 
 void Levels::RefreshCombat() {
-    // Health, mana and the strike re-read the new row, in this order. Wired to
-    // Damage, ManaScript and AttackTrigger as those behaviours exist.
+    // Health, mana and the strike re-read the new row, in this order; the
+    // strike passes the refresh on to the dive.
+    if (platform::GameObject* character = Find("Character")) {
+        if (auto* damage = character->GetComponent<Damage>()) damage->UpdateHealth();
+        if (auto* mana = character->GetComponent<ManaScript>()) mana->UpdateMana();
+    }
+    if (platform::GameObject* strike = Find("CharactersAttack"))
+        if (auto* attack = strike->GetComponent<AttackTrigger>()) attack->UpdateAttack();
 }
 
 void BaseStatsSetter::Describe(platform::TypeBuilder& t) {

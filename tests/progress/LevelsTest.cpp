@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/Ui.h"
-#include "progress/Levels.h"
 #include "progress/LevelTable.h"
+#include "progress/Levels.h"
 #include "progress/StoreKeys.h"
+#include "support/HeroineVitals.h"
 #include "support/TestWorld.h"
 
 using namespace es::game;
@@ -162,6 +163,27 @@ TEST(BaseStatsSetter, FirstRunWritesTheFirstRowOnly) {
     veteran.Step();
     EXPECT_EQ(keys::lvl.Get(veteran.store(), -1), 20);
     EXPECT_FALSE(keys::BaseHealth.Has(veteran.store()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Levels, LevelUpRefillsHealthAndManaToTheNewMaxima) {
+    TestWorld world;
+    es::test::HeroineVitals heroine(world);
+    auto* levels = heroine.character->AddComponent<Levels>();
+    heroine.Begin();
+    const float oldMaxHealth = heroine.damage->maxhealth;
+    EXPECT_EQ(oldMaxHealth, 50.0f);  // the level-1 row, written in the early creation step
+    heroine.damage->currenthealth = 10.0f;
+    heroine.mana->currentmana = 5.0f;
+    levels->currentExp = 83.0f;
+    world.Step();
+    EXPECT_EQ(levels->lvl, 2);
+    EXPECT_EQ(heroine.damage->maxhealth, 55.0f);
+    EXPECT_EQ(heroine.damage->currenthealth, 55.0f);
+    EXPECT_EQ(heroine.mana->currentmana, heroine.mana->maxmana);
 }
 
 }  // namespace
