@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/EnemyHealth.h"
+#include "platform/AssetDb.h"
 #include "platform/PhysicsLayers.h"
 #include "progress/Levels.h"
 #include "support/GameFixtures.h"
@@ -578,6 +579,48 @@ TEST_F(EnemyHealthTest, CorpseNeitherRegeneratesNorDiesAgain) {
     h->currenthealth = 0.0f;
     world.Step();
     EXPECT_EQ(Plays(world, "KnightDeath"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The authored knight, its floating texts and effects load cleanly and play a hit.
+TEST(EnemyHealthTemplateTest, SimpleKnightLoadsAndTakesAHit) {
+    TestWorld world;
+    es::test::AddSounds(world);
+    es::test::AddCanvas(world, 1.0f);
+    auto& db = world.engine().Get<AssetDb>();
+    db.SetLayerResolver(PhysicsLayers::NameToLayer);
+    for (const char* name : {"enemies/SimpleKnight", "heroine/MerixsCopy"}) {
+        AssetDb::TemplateResult r = db.LoadTemplate(name);
+        EXPECT_TRUE(r.errors.empty()) << name << ": " << (r.errors.empty() ? "" : r.errors.front());
+        ASSERT_NE(r.templ, nullptr) << name;
+    }
+    for (const std::string& name : db.TemplateNames()) {
+        if (name.rfind("texts/", 0) != 0 && name.rfind("effects/", 0) != 0) continue;
+        AssetDb::TemplateResult r = db.LoadTemplate(name);
+        EXPECT_TRUE(r.errors.empty()) << name << ": " << (r.errors.empty() ? "" : r.errors.front());
+    }
+
+    EnemyHealth* h = es::test::CreateKnight(world, db.LoadTemplate("enemies/SimpleKnight").templ);
+    ASSERT_NE(h, nullptr);
+    world.Step();
+    EXPECT_EQ(h->gameObject().layer(), PhysicsLayers::NameToLayer("Enemy"));
+    EXPECT_FLOAT_EQ(h->chance1, 0.0f);
+    ASSERT_NE(h->healthFill.get(), nullptr);
+    // No evade (5 > 99.9 fails), no block, no absorption; the hit shows its number.
+    world.Script({0.999f, 0.999f, 0.999f});
+    h->ChangeHealth(-10.0f);
+    EXPECT_FLOAT_EQ(h->currenthealth, 60.0f - 9.5f);
+    auto texts = Named(world.scene(), "FloatingDamage");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(TextOf(texts[0]), "-10");  // -9.5 rounds away from zero
+    EXPECT_EQ(Named(world.scene(), "HitEffect").size(), 1u);
+    world.StepSeconds(0.5f);
+    EXPECT_TRUE(Named(world.scene(), "HitEffect").empty());  // effects clear themselves away
+    world.StepSeconds(3.0f);
+    EXPECT_TRUE(Named(world.scene(), "FloatingDamage").empty());
 }
 
 }  // namespace

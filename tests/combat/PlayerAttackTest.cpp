@@ -176,6 +176,20 @@ TEST_F(PlayerAttackTest, StrikeHitsAnEnemyInTheRegionOncePerStrike) {
     EXPECT_FLOAT_EQ(knight->currenthealth, 28.0f);
 }
 
+TEST_F(PlayerAttackTest, CorpseInTheRegionIsNotStruck) {
+    es::game::EnemyHealth* knight =
+        es::test::CreateKnight(world, {.maxMana = 0.0f, .withFeedback = false}, {2.0f, 0.0f, 0.0f});
+    world.Step();
+    knight->currenthealth = 0.0f;
+    world.Step();  // dies: the body moves to "Flesh", which strikes do not reach
+    ASSERT_TRUE(knight->dead);
+    const size_t drawn = world.random().Drawn();
+    heroine.attack->Attack();
+    world.StepSeconds(0.2f);
+    EXPECT_EQ(Strikes(), 1);
+    EXPECT_EQ(world.random().Drawn(), drawn);
+}
+
 TEST_F(PlayerAttackTest, DoubleStrikeSendsTheCopyOnAWonRoll) {
     keys::MeleeAttackDoubleStrike.Set(world.store(), 1);
     world.Step();

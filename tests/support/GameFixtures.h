@@ -17,6 +17,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Collider2D.h"
+#include "platform/PhysicsLayers.h"
 #include "platform/Rendering.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/Ui.h"
@@ -89,12 +90,13 @@ struct KnightValues {
     float gravityScale = 0.0f;  ///< a test world has no ground to stand on
 };
 
-/// The template of a knight: a dynamic body with a box, sprite, animator,
+/// The template of a knight (layer "Enemy"): a dynamic body with a box, sprite, animator,
 /// EnemyHealth with its bars, and the children EnemyHealth removes at death.
 inline platform::TemplateRef KnightTemplate(KnightValues v = {}) {
     return platform::MakeTemplate(v.name, [v](platform::Scene& scene) {
         platform::GameObject* root = scene.CreateObject(v.name);
         root->SetTag("Enemy");
+        root->SetLayer(platform::PhysicsLayers::NameToLayer("Enemy"));
         root->AddComponent<platform::Rigidbody2D>()->gravityScale = v.gravityScale;
         root->AddComponent<platform::BoxCollider2D>();
         root->AddComponent<platform::SpriteRenderer>()->color = {0.8f, 0.7f, 0.6f, 1.0f};
@@ -172,6 +174,7 @@ inline platform::TemplateRef MerixsCopyTemplate() {
         auto* copy = root->AddComponent<game::MerixsCopyScript>();
         platform::GameObject* region = scene.CreateObject("CopyAttack", root);
         region->SetTag("PlayersAttack");
+        region->SetLayer(platform::PhysicsLayers::NameToLayer("PlayerAttack"));
         auto* box = region->AddComponent<platform::BoxCollider2D>();
         box->isTrigger = true;
         box->size = {4.0f, 2.0f};
@@ -181,19 +184,21 @@ inline platform::TemplateRef MerixsCopyTemplate() {
     });
 }
 
-/// "Character" with her body, animator and PlayerAttack; the strike region
-/// "CharactersAttack" (a trigger box in front of her, tagged "PlayersAttack")
+/// "Character" (layer "Player") with her body, animator and PlayerAttack; the strike region
+/// "CharactersAttack" (a trigger box in front of her, tagged "PlayersAttack", layer "PlayerAttack")
 /// with AttackTrigger; the copy's spawn point.
 inline HeroineParts AddHeroine(TestWorld& world, platform::Vec3 at = {}) {
     HeroineParts h;
     h.character = world.Create("Character");
     h.character->SetTag("Player");
+    h.character->SetLayer(platform::PhysicsLayers::NameToLayer("Player"));
     h.character->transform().SetPosition(at);
     h.character->AddComponent<platform::Rigidbody2D>()->gravityScale = 0.0f;
     h.character->AddComponent<platform::Animator>();
     h.attack = h.character->AddComponent<game::PlayerAttack>();
     h.region = world.Create("CharactersAttack", h.character);
     h.region->SetTag("PlayersAttack");
+    h.region->SetLayer(platform::PhysicsLayers::NameToLayer("PlayerAttack"));
     h.region->transform().SetLocalPosition({2.0f, 0.0f, 0.0f});
     auto* box = h.region->AddComponent<platform::BoxCollider2D>();
     box->isTrigger = true;
