@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/Engine.h"
+#include "platform/PhysicsLayers.h"
 #include "platform/Scene.h"
 #include "platform/SceneData.h"
 
@@ -21,9 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Until the physics layer table is wired in, only the layer every object starts on is known.
+// Layer names in scene and template files are the physics layer table's.
 int DefaultLayerOf(std::string_view name) {
-    return name == "Default" ? 0 : -1;
+    return PhysicsLayers::NameToLayer(name);
 }
 
 FileText ReadFromDisk(const fs::path& file) {

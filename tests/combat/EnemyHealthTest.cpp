@@ -591,7 +591,6 @@ TEST(EnemyHealthTemplateTest, SimpleKnightLoadsAndTakesAHit) {
     es::test::AddSounds(world);
     es::test::AddCanvas(world, 1.0f);
     auto& db = world.engine().Get<AssetDb>();
-    db.SetLayerResolver(PhysicsLayers::NameToLayer);
     for (const char* name : {"enemies/SimpleKnight", "heroine/MerixsCopy"}) {
         AssetDb::TemplateResult r = db.LoadTemplate(name);
         EXPECT_TRUE(r.errors.empty()) << name << ": " << (r.errors.empty() ? "" : r.errors.front());
