@@ -54,9 +54,9 @@ void PlayerAttack::ActivateOff() {
 
 void PlayerAttack::SpawnMerixsCopy() {
     if (random().Value() * 100.0f < 50.0f) {
-        platform::GameObject* point = SpawnPoint.get();
-        platform::Vec3 at = point ? point->transform().position() : transform().position();
-        Instantiate(MerixsCopy, at, platform::Rotation::Identity(), &gameObject());
+        if (platform::GameObject* point = SpawnPoint.get())
+            Instantiate(MerixsCopy, point->transform().position(), platform::Rotation::Identity(),
+                        &gameObject());
     }
 }
 
