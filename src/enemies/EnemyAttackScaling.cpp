@@ -1,0 +1,32 @@
+#include "enemies/EnemyAttackScaling.h"
+
+#include "enemies/MobStatUpgrader.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+
+namespace es::game {
+
+float EnemyAttackScaling::ReadCoefficient(const platform::Behaviour& self) {
+    const MobStatUpgrader* upgrader = platform::FindComponentOn<MobStatUpgrader>(self.Find("Canvas"));
+    return upgrader ? upgrader->Coefficient : 1.0f;
+}
+
+void EnemyAttackScaling::Scale(float coefficient, float& damage, float& critChancePer, float& critDamagePer,
+                               bool absoluteCrit) {
+    damage = coefficient * damage;
+    critChancePer = coefficient * critChancePer;
+    critDamagePer = coefficient * critDamagePer;
+    const float chanceCap = absoluteCrit ? kAbsoluteCritChanceCap : kCritChanceCap;
+    if (critChancePer >= chanceCap) critChancePer = chanceCap;
+    if (critDamagePer >= kCritDamageCap) critDamagePer = kCritDamageCap;
+}
+
+EnemyHitRoll EnemyHitRoll::Roll(platform::Random& random, float damage, float critChancePer,
+                                float critDamagePer) {
+    EnemyHitRoll hit;
+    hit.critical = critChancePer > random.Value() * 100.0f;
+    hit.amount = hit.critical ? -(damage * (critDamagePer / 100.0f + 1.0f)) : -damage;
+    return hit;
+}
+
+}  // namespace es::game

@@ -1,0 +1,27 @@
+#include "enemies/MobAttack.h"
+
+#include "platform/Animator.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+
+namespace es::game {
+
+void MobAttack::Describe(platform::TypeBuilder& t) {
+    t.Field("anim", &MobAttack::anim).Field("attacking", &MobAttack::attacking);
+}
+
+void MobAttack::Update() {
+    if (platform::Animator* a = anim.get()) a->SetBool("Attacking", attacking);
+}
+
+void MobAttack::OnTriggerEnter2D(platform::Collider2D& other) {
+    if (other.gameObject().CompareTag("Player")) attacking = true;
+}
+
+void MobAttack::OnTriggerExit2D(platform::Collider2D& other) {
+    if (other.gameObject().CompareTag("Player")) attacking = false;
+}
+
+ES_REGISTER(MobAttack)
+
+}  // namespace es::game
