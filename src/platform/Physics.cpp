@@ -41,6 +41,13 @@ Vec2 Rotate(Vec2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 bool InMask(int layer, int mask) {
     if (mask == PhysicsWorld::kAllLayers) return true;
     if (layer < 0 || layer >= 32) return false;
@@ -199,6 +206,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         pb->owner = owner;
         Vec3 p = object.transform().position();
         float angle = object.transform().rotation().z;
+        if (!Finite(p.xy())) p = {};
+        if (!Finite(angle)) angle = 0.0f;
         b2BodyDef def;
         def.type = rb ? InternalType(rb->bodyType) : b2_staticBody;
         def.position = ToB2(p.xy());
@@ -246,16 +255,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         }
         pb.appliedType = rb.bodyType;
         bool dynamic = rb.bodyType == BodyType2D::Dynamic;
-        float gravity = dynamic ? rb.gravityScale : 0.0f;
+        // Box2D asserts on non-finite input: such values from game code are ignored.
+        float gravity = dynamic && Finite(rb.gravityScale) ? rb.gravityScale : 0.0f;
         if (b->GetGravityScale() != gravity) b->SetGravityScale(gravity);
         bool fixedRotation = rb.HasConstraint(RigidbodyConstraints2D::FreezeRotation);
         if (b->IsFixedRotation() != fixedRotation) {
             b->SetFixedRotation(fixedRotation);
             massDirty = true;
         }
-        float linearDamping = dynamic ? std::max(rb.linearDrag, 0.0f) : 0.0f;
+        float linearDamping = dynamic && Finite(rb.linearDrag) ? std::max(rb.linearDrag, 0.0f) : 0.0f;
         if (b->GetLinearDamping() != linearDamping) b->SetLinearDamping(linearDamping);
-        float angularDamping = dynamic ? std::max(rb.angularDrag, 0.0f) : 0.0f;
+        float angularDamping = dynamic && Finite(rb.angularDrag) ? std::max(rb.angularDrag, 0.0f) : 0.0f;
         if (b->GetAngularDamping() != angularDamping) b->SetAngularDamping(angularDamping);
         if (massDirty) RefreshMass(pb);
         if (rb.bodyType == BodyType2D::Static) {
@@ -263,6 +273,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             pb.appliedAngularVelocity = rb.angularVelocity;
             return;
         }
+        if (!Finite(rb.velocity)) rb.velocity = FromB2(b->GetLinearVelocity());
+        if (!Finite(rb.angularVelocity)) rb.angularVelocity = b->GetAngularVelocity() * kRadToDeg;
         if (fresh || rb.velocity != pb.appliedVelocity) b->SetLinearVelocity(ToB2(rb.velocity));
         if (fresh || rb.angularVelocity != pb.appliedAngularVelocity)
             b->SetAngularVelocity(fixedRotation ? 0.0f : rb.angularVelocity * kDegToRad);
@@ -280,31 +292,35 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         }
         float mass = 1.0f;
         if (pb.rb) {
-            mass =
-                pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(pb.rb->mass, kMinMass);
+            float authored = Finite(pb.rb->mass) ? pb.rb->mass : 1.0f;
+            mass = pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(authored, kMinMass);
             pb.appliedMass = pb.rb->mass;
         }
         float total = 0.0f, inertia = 0.0f;
         b2Vec2 center(0.0f, 0.0f);
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            if (f->IsSensor() || f->GetDensity() <= 0.0f) continue;
+            if (f->IsSensor()) continue;
             b2MassData md;
-            f->GetMassData(&md);
+            f->GetShape()->ComputeMass(&md, 1.0f);
             total += md.mass;
             center += md.mass * md.center;
             inertia += md.I;
         }
         b2MassData out;
         out.mass = mass;
+        out.center.SetZero();
+        float aboutCenter = mass * 0.01f;
         if (total > 0.0f) {
             center *= 1.0f / total;
-            float aboutCenter = inertia - total * b2Dot(center, center);
             out.center = center;
-            out.I = aboutCenter * (mass / total) + mass * b2Dot(center, center);
-        } else {
-            out.center.SetZero();
-            out.I = mass * 0.01f;
+            aboutCenter = (inertia - total * b2Dot(center, center)) * (mass / total);
         }
+        // Box2D takes the inertia about the origin and subtracts the centre term
+        // again, asserting that what is left is positive: keep enough of it to
+        // survive the rounding when the centre lies far from the origin.
+        float centreTerm = mass * b2Dot(out.center, out.center);
+        aboutCenter = std::max(aboutCenter, 1.0e-4f * centreTerm + 1.0e-8f * mass);
+        out.I = aboutCenter + centreTerm;
         b->SetMassData(&out);
     }
 
@@ -339,7 +355,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             else if ((cross > 0.0f) != (sign > 0.0f))
                 return false;
         }
-        return true;
+        float area = 0.0f;
+        for (int i = 1; i + 1 < n; ++i) area += 0.5f * b2Cross(p[i] - p[0], p[i + 1] - p[0]);
+        return std::fabs(area) > 16.0f * b2_epsilon;
     }
 
     /// Fills the Box2D shape for `s`; false when it has no usable outline.
@@ -349,6 +367,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                           b2Shape*& out) {
         const float skin = b2_polygonRadius;
         const float minCore = b2_linearSlop;
+        if (!Finite(s.center) || !Finite(s.halfSize) || !Finite(s.angle) || !Finite(s.radius)) return false;
+        for (int i = 0; i < s.count && i < ColliderShape::kMaxPoints; ++i)
+            if (!Finite(s.points[i])) return false;
         switch (s.kind) {
             case ColliderShape::Kind::None:
                 return false;
@@ -420,7 +441,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         b2FixtureDef fd;
         fd.shape = shape;
         fd.isSensor = c.isTrigger;
-        fd.density = c.isTrigger ? 0.0f : 1.0f;
+        // Box2D never derives mass from a zero-density fixture (its own derivation
+        // asserts on shapes far from the body's origin); RefreshMass sets it.
+        fd.density = 0.0f;
         fd.friction = std::max(c.friction, 0.0f);
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&s);
         s.fixture = pb.body->CreateFixture(&fd);
@@ -636,7 +659,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             const Transform& t = pb.object->transform();
             Vec3 p = t.position();
             Rotation r = t.rotation();
-            if (p.x != pb.syncedPos.x || p.y != pb.syncedPos.y || r.z != pb.syncedAngle) {
+            bool moved = p.x != pb.syncedPos.x || p.y != pb.syncedPos.y || r.z != pb.syncedAngle;
+            if (moved && Finite(p.xy()) && Finite(r.z)) {
                 b->SetTransform(ToB2(p.xy()), r.z * kDegToRad);
                 pb.syncedPos = p.xy();
                 pb.syncedAngle = r.z;
@@ -653,7 +677,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             ApplySettings(pb, false);
             if (rb.bodyType == BodyType2D::Dynamic) {
                 Vec2 force = rb.pendingForce_;
-                if (force.x != 0.0f || force.y != 0.0f) b->ApplyForceToCenter(ToB2(force), true);
+                if ((force.x != 0.0f || force.y != 0.0f) && Finite(force))
+                    b->ApplyForceToCenter(ToB2(force), true);
                 b2Vec2 v = b->GetLinearVelocity();
                 if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) v.x = 0.0f;
                 if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) v.y = 0.0f;
@@ -769,13 +794,6 @@ void PhysicsWorld::Step(float dt) {
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.stepping = false;
     w.PostStep(dt);
-    // Box2D updates contacts at the start of a step, from where the bodies were
-    // before it. A zero-length step (no integration) brings them up to the
-    // positions the game now sees, so this step's callbacks match its transforms.
-    if (w.kickNeeded) w.Kick();
-    w.stepping = true;
-    w.world.Step(0.0f, kVelocityIterations, kPositionIterations);
-    w.stepping = false;
     w.ProcessStepContacts();
     w.Dispatch();
 }
@@ -934,6 +952,7 @@ struct RayQuery : public b2RayCastCallback {
 int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
                                 std::vector<Collider2D*>& out) {
     out.clear();
+    if (!Finite(center) || !Finite(radius)) return 0;
     OverlapQuery q;
     q.circle.m_radius = std::max(radius, 0.0f) * kScale;
     q.xf.Set(ToB2(center), 0.0f);
@@ -958,13 +977,15 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask,
                                    bool includeTriggers) {
     float len = direction.Length();
-    if (!(len > 0.0f) || !(distance > 0.0f)) return {};
+    if (!Finite(origin) || !Finite(len) || !Finite(distance) || !(len > 0.0f) || !(distance > 0.0f))
+        return {};
     Vec2 dir = direction * (1.0f / len);
     RayQuery q;
     q.mask = layerMask;
     q.triggers = includeTriggers;
     b2Vec2 p1 = ToB2(origin);
     b2Vec2 p2 = ToB2(origin + dir * distance);
+    if (!((p2 - p1).LengthSquared() > 0.0f) || !Finite(FromB2(p2))) return {};
     impl_->world.RayCast(&q, p1, p2);
     if (!q.hit.collider) return {};
     q.hit.point = FromB2(q.point);

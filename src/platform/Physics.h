@@ -10,18 +10,19 @@
 //   1. bodies follow their transforms where game code moved them (teleport),
 //      authored body settings, velocities and forces are pushed down, and
 //      colliders whose shape, offset, scale or trigger flag changed are rebuilt;
-//   2. one Box2D step;
-//   3. bodies that moved write their positions back to their transforms, and
-//      contacts are brought up to those positions;
+//   2. one Box2D step, which first updates contacts from where the bodies are
+//      now (so a step's contacts match the positions FixedUpdate saw), then moves
+//      the bodies;
+//   3. bodies that moved write their positions back to their transforms;
 //   4. the step's contacts go to the behaviours: exits first, then trigger
 //      enters, then collision enters, each group in collider creation order.
 //
 // Contact rules the behaviours rely on:
 //   - a contact is reported to the live behaviours of the object that owns each
 //     of the two colliders, each told the other collider;
-//   - contacts follow the positions at the end of each step: an object already
-//     overlapping a collider when either is enabled (or teleported there)
-//     enters it in the next step;
+//   - an object already overlapping a collider when either is enabled (or
+//     teleported there) enters it in the next step; a body that moves into a
+//     collider enters it in the step after the one that moved it;
 //   - disabling a collider, deactivating or destroying its object, or removing
 //     its body ends its trigger contacts with an exit at once, delivered to the
 //     behaviours that are still live on both sides;

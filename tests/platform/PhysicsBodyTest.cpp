@@ -2,6 +2,9 @@
 // kinematic motion and transforms moved by game code.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Collider2D.h"
 #include "platform/Physics.h"
 #include "platform/Rigidbody2D.h"
@@ -231,6 +234,40 @@ TEST_F(Rigidbody2DTest, InactiveBodyKeepsItsFieldsAndResumesWithThem) {
     EXPECT_TRUE(rb->IsSimulated());
     StepOnce();
     EXPECT_NEAR(rb->transform().position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(Rigidbody2DTest, NonFiniteValuesFromGameCodeAreIgnored) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Rigidbody2D* rb = Body({1, 2, 0}, 1.0f);
+    StepOnce();
+    rb->velocity = {nan, 0.0f};
+    rb->AddForce({inf, 0.0f});
+    rb->mass = nan;
+    rb->gravityScale = nan;
+    rb->linearDrag = inf;
+    rb->transform().SetPosition({nan, 3.0f, 0.0f});
+    StepOnce(3);
+    rb->transform().SetPosition({4.0f, 5.0f, 0.0f});
+    rb->mass = 1.0f;
+    rb->gravityScale = 0.0f;
+    StepOnce();
+    EXPECT_TRUE(std::isfinite(rb->velocity.x));
+    EXPECT_NEAR(rb->transform().position().y, 5.0f, 0.01f);
+    EXPECT_FALSE(world.scene().physics().Raycast({nan, 0}, {1, 0}, 10.0f));
+    EXPECT_FALSE(world.scene().physics().Raycast({0, 0}, {1, 0}, 1e-30f));
+    EXPECT_TRUE(world.scene().physics().OverlapCircle({0, nan}, 1.0f).empty());
+}
+
+TEST_F(Rigidbody2DTest, BodyWithAColliderFarFromItsOriginKeepsAUsableMass) {
+    Rigidbody2D* rb = Body({0, 0, 0});
+    GameObject* far = world.Create("far", &rb->gameObject());
+    far->transform().SetLocalPosition({5000.0f, 0.0f, 0.0f});
+    far->AddComponent<BoxCollider2D>()->size = {0.1f, 0.1f, 0.0f};
+    rb->gameObject().GetComponent<BoxCollider2D>()->SetEnabled(false);
+    rb->AddForce({0.0f, 100.0f});
+    StepOnce();
+    EXPECT_NEAR(rb->velocity.y, 100.0f * kStep, 1e-3f);
 }
 
 struct ConstraintCase {

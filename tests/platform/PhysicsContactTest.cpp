@@ -89,9 +89,9 @@ class Collider2DTest : public ::testing::Test {
 TEST_F(Collider2DTest, TriggerEnterAndExitReachBothObjectsEachToldTheOther) {
     Zone("zone", {0, 0, 0});
     Rigidbody2D* hero = Mover("hero", {-10, 0, 0}, {100.0f, 0.0f});  // 2 units per step
-    StepOnce(3);
+    StepOnce(4);  // the fourth step carries her right edge over the zone's left edge...
     EXPECT_TRUE(log.empty());
-    StepOnce();  // her right edge crosses the zone's left edge
+    StepOnce();  // ...and the next one, starting from there, reports it
     EXPECT_EQ(log, (Strings{"zone:enter:hero", "hero:enter:zone"}));
     log.clear();
     hero->velocity = {};
@@ -329,7 +329,7 @@ TEST_F(Collider2DTest, TwoKinematicBodiesMeet) {
     a->gameObject().GetComponent<BoxCollider2D>()->isTrigger = true;
     Rigidbody2D* b = Mover("b", {3, 0, 0});
     b->bodyType = BodyType2D::Kinematic;
-    StepOnce(3);
+    StepOnce(4);
     EXPECT_EQ(log, (Strings{"a:enter:b", "b:enter:a"}));
 }
 
