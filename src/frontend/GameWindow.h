@@ -1,0 +1,52 @@
+// The desktop window: runs the engine on real frame times, draws every frame,
+// routes mouse, touch and keyboard to the on-screen buttons and plays the sound
+// sources. With a screenshot file it runs headless instead (SDL's dummy video
+// driver and the software renderer) and saves the last frame as a PNG.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "frontend/TextCache.h"
+
+namespace es::platform {
+class Engine;
+}
+
+namespace es::frontend {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    /// Non-empty: render headless, save the frame after `frames` frames here, and stop.
+    std::filesystem::path screenshot;
+    /// Frames to run before stopping; 0 runs until the window closes or quit is asked for.
+    int frames = 0;
+    bool mute = false;
+    std::string title = "Emberstaff";
+    std::string fontPath = kDefaultFontPath;
+    /// Optional {"key": "button object"} file put in front of the default keys.
+    std::string keyFile;
+    /// Polled after every frame: true ends the run (the menu's quit button).
+    std::function<bool()> quitRequested;
+    /// Longest frame time handed to the engine; a stall (window dragged, debugger)
+    /// then plays as a slow frame instead of a jump.
+    float maxFrameSeconds = 0.1f;
+};
+
+class GameWindow {
+  public:
+    /// Whether a window can be shown here (an X11 or Wayland display is set, or
+    /// SDL_VIDEODRIVER names a driver explicitly).
+    static bool DisplayAvailable();
+    /// Makes SDL use its dummy video driver; call before Run when drawing headless.
+    static void UseHeadlessVideo();
+
+    /// Runs until quit (or the frame count is reached). Returns 0, or 1 after
+    /// writing to `err` why the window or the screenshot failed.
+    static int Run(platform::Engine& engine, const WindowOptions& options, std::ostream& err);
+};
+
+}  // namespace es::frontend

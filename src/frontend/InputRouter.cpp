@@ -1,0 +1,249 @@
+#include "frontend/InputRouter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace es::frontend {
+
+using platform::Vec2;
+
+namespace {
+
+struct DefaultKey {
+    const char* key;
+    std::initializer_list<const char*> objects;  // tried in this order
+};
+
+// Button object names the scenes use, most specific first. Escape pauses in a
+// battle, resumes from the pause panel, and otherwise goes back.
+const DefaultKey kDefaultKeys[] = {
+    {"Left", {"Left", "LeftButton"}},
+    {"A", {"Left", "LeftButton"}},
+    {"Right", {"Right", "RightButton"}},
+    {"D", {"Right", "RightButton"}},
+    {"Space", {"Jump", "JumpButton"}},
+    {"W", {"Jump", "JumpButton"}},
+    {"Up", {"Jump", "JumpButton"}},
+    {"J", {"Attack", "AttackButton", "MeleeButton"}},
+    {"K", {"FireBall", "FireBallButton"}},
+    {"L", {"Rain", "RainButton"}},
+    {"U", {"AirAttack", "AirAttackButton"}},
+    {"I", {"Mine", "MineButton"}},
+    {"O", {"Levitation", "LevitationButton"}},
+    {"P", {"Controll", "ControlButton"}},
+    {"E", {"InventoryButtonGold", "InventoryButton", "PotionsButton"}},
+    {"Escape", {"PauseButton", "ResumeButton", "CloseButton", "BackButton", "Back"}},
+    {"Return", {"PlayButton", "OkButton"}},
+};
+
+// Keys that still move the heroine when a scene has no on-screen controls.
+float DirectAxis(std::string_view key) {
+    if (key == "Left" || key == "A") return -1.0f;
+    if (key == "Right" || key == "D") return 1.0f;
+    return 0.0f;
+}
+bool DirectJump(std::string_view key) {
+    return key == "Space" || key == "W" || key == "Up";
+}
+
+}  // namespace
+
+std::string KeyName(SDL_Keycode key) {
+    return SDL_GetKeyName(key);
+}
+
+InputRouter::InputRouter(platform::Engine& engine) : engine_(engine) {}
+
+void InputRouter::BindDefaultKeys() {
+    size_t depth = 0;
+    for (const DefaultKey& k : kDefaultKeys) depth = std::max(depth, k.objects.size());
+    const size_t first = layers_.size();
+    layers_.resize(first + depth);
+    for (const DefaultKey& k : kDefaultKeys) {
+        size_t i = 0;
+        for (const char* object : k.objects) layers_[first + i++].Bind(k.key, object);
+    }
+}
+
+std::string InputRouter::LoadKeyFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    platform::KeyBindings file;
+    if (std::string error = file.LoadFile(path); !error.empty()) return error;
+    layers_.insert(layers_.begin(), std::move(file));
+    return {};
+}
+
+InputRouter::Pointer* InputRouter::FindPointer(int64_t id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void InputRouter::DropPointer(int64_t id) {
+    std::erase_if(pointers_, [id](const Pointer& p) { return p.id == id; });
+}
+
+bool InputRouter::HoldsInput(const platform::Button& button) {
+    return button.horizontal != 0.0f || !button.inputButton.empty();
+}
+
+void InputRouter::PointerDown(int64_t id, Vec2 screen, const Viewport& viewport) {
+    platform::Scene* scene = engine_.scene();
+    if (!scene) return;
+    if (Pointer* old = FindPointer(id)) {  // a lost "up": end that press first
+        if (old->button) platform::ReleaseButton(old->button.get(), false);
+        DropPointer(id);
+    }
+    if (!viewport.Contains(screen)) return;
+    const platform::PointerHit hit = platform::HitTest(*scene, viewport.ScreenToCanvas(screen));
+    Pointer p{id, {}, {}};
+    if (hit.button && platform::PressButton(&hit.button->gameObject())) p.button = &hit.button->gameObject();
+    if (hit.slider) {
+        hit.slider->SetFromCanvasPoint(viewport.ScreenToCanvas(screen));
+        p.slider = hit.slider;
+    }
+    if (p.button || p.slider) pointers_.push_back(std::move(p));
+}
+
+void InputRouter::PointerMove(int64_t id, Vec2 screen, const Viewport& viewport) {
+    platform::Scene* scene = engine_.scene();
+    Pointer* p = FindPointer(id);
+    if (!scene || !p) return;
+    const Vec2 canvas = viewport.ScreenToCanvas(screen);
+    if (p->slider) {
+        p->slider->SetFromCanvasPoint(canvas);
+        return;
+    }
+    // A thumb that slides off a button lets it go without a click; sliding onto a
+    // movement button (left to right) takes that one, as players expect on phones.
+    platform::Button* under = platform::FindButtonAt(*scene, canvas);
+    platform::GameObject* held = p->button.get();
+    if (held && under && &under->gameObject() == held) return;
+    if (held) {
+        platform::ReleaseButton(held, false);
+        p->button = nullptr;
+    }
+    if (under && HoldsInput(*under) && platform::PressButton(&under->gameObject()))
+        p->button = &under->gameObject();
+}
+
+void InputRouter::PointerUp(int64_t id, Vec2 screen, const Viewport& viewport) {
+    Pointer* p = FindPointer(id);
+    if (!p) return;
+    if (platform::GameObject* held = p->button.get()) {
+        bool over = false;
+        if (platform::Scene* scene = engine_.scene()) {
+            platform::Button* under = platform::FindButtonAt(*scene, viewport.ScreenToCanvas(screen));
+            over = under && &under->gameObject() == held;
+        }
+        platform::ReleaseButton(held, over);
+    }
+    DropPointer(id);
+}
+
+void InputRouter::KeyDown(std::string_view keyName) {
+    platform::Scene* scene = engine_.scene();
+    if (!scene) return;
+    for (auto& layer : layers_)
+        if (layer.KeyDown(*scene, keyName)) return;
+    // No button took it: movement keys still move (scenes without on-screen controls).
+    const std::string key(keyName);
+    if (std::find(directKeys_.begin(), directKeys_.end(), key) != directKeys_.end()) return;
+    auto& input = engine_.Get<platform::Input>();
+    if (float axis = DirectAxis(keyName); axis != 0.0f) {
+        directKeys_.push_back(key);
+        input.SetHorizontal(axis);
+    } else if (DirectJump(keyName)) {
+        directKeys_.push_back(key);
+        input.Press("Jump");
+    }
+}
+
+void InputRouter::KeyUp(std::string_view keyName) {
+    for (auto& layer : layers_) layer.KeyUp(keyName);
+    auto it = std::find(directKeys_.begin(), directKeys_.end(), keyName);
+    if (it == directKeys_.end()) return;
+    directKeys_.erase(it);
+    auto& input = engine_.Get<platform::Input>();
+    if (DirectJump(keyName)) {
+        input.Release("Jump");
+        return;
+    }
+    // The axis follows whichever movement key is still held.
+    float axis = 0.0f;
+    for (const std::string& k : directKeys_)
+        if (float a = DirectAxis(k); a != 0.0f) axis = a;
+    input.SetHorizontal(axis);
+}
+
+void InputRouter::ReleaseAll() {
+    for (auto& p : pointers_)
+        if (p.button) platform::ReleaseButton(p.button.get(), false);
+    pointers_.clear();
+    for (auto& layer : layers_) layer.ReleaseAll();
+    if (!directKeys_.empty()) {
+        auto& input = engine_.Get<platform::Input>();
+        for (const std::string& k : directKeys_)
+            if (DirectJump(k)) input.Release("Jump");
+        input.SetHorizontal(0.0f);
+        directKeys_.clear();
+    }
+}
+
+void InputRouter::Handle(const SDL_Event& e, const Viewport& viewport, int windowWidth, int windowHeight) {
+    auto finger = [&](const SDL_TouchFingerEvent& f) {
+        return Vec2{f.x * static_cast<float>(windowWidth), f.y * static_cast<float>(windowHeight)};
+    };
+    // Touch id and finger id together name one finger across several touch devices.
+    auto fingerId = [](const SDL_TouchFingerEvent& f) {
+        return static_cast<int64_t>((static_cast<uint64_t>(f.touchId) << 32) ^
+                                    static_cast<uint64_t>(f.fingerId)) &
+               INT64_MAX;
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerDown(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                            viewport);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                PointerMove(kMousePointer, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                            viewport);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerUp(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                          viewport);
+            break;
+        case SDL_FINGERDOWN:
+            PointerDown(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            break;
+        case SDL_FINGERMOTION:
+            PointerMove(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            break;
+        case SDL_FINGERUP:
+            PointerUp(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) KeyDown(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            KeyUp(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace es::frontend

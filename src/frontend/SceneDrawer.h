@@ -1,0 +1,72 @@
+// Draws one frame of a scene: the world through "Main Camera" (sprites as
+// coloured shapes, world texts) and, over it, the interface laid out on the
+// 1920 x 1080 canvas. It only reads the scene; nothing here changes game state.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "frontend/Viewport.h"
+#include "platform/Math.h"
+
+namespace es::platform {
+class Scene;
+class GameObject;
+class SpriteRenderer;
+class WorldText;
+}  // namespace es::platform
+
+namespace es::frontend {
+
+class TextCache;
+
+class SceneDrawer {
+  public:
+    SceneDrawer(SDL_Renderer* renderer, TextCache& text);
+
+    /// Clears the window, draws the scene into the 16:9 area of a window of
+    /// `width` x `height` pixels, and leaves black bars around it.
+    void Draw(const platform::Scene& scene, int width, int height);
+
+    /// The mapping of the last Draw (the pointer uses it to find the canvas point).
+    const Viewport& viewport() const { return viewport_; }
+
+  private:
+    struct WorldItem {
+        int order;
+        size_t sequence;  // walk order: ties keep scene order
+        const platform::SpriteRenderer* sprite;
+        const platform::WorldText* text;
+    };
+    void CollectWorld(const platform::GameObject& object);
+    void DrawSprite(const platform::SpriteRenderer& sprite);
+    void DrawWorldText(const platform::WorldText& text);
+    void DrawUi(const platform::Scene& scene);
+    void DrawUiObject(platform::GameObject& object, float x, float y, float w, float h);
+
+    // ---- shapes in window pixels ---------------------------------------------------
+    void FillPolygon(const platform::Vec2* points, int count, platform::Color color);
+    void FillRect(const PixelRect& rect, platform::Color color);
+    void OutlineRect(const PixelRect& rect, platform::Color color, float thickness);
+    /// A quad of world space given by its centre, half extents and rotation.
+    void FillWorldBox(platform::Vec2 center, platform::Vec2 half, float radians, platform::Color color);
+    void FillWorldEllipse(platform::Vec2 center, platform::Vec2 half, float radians, platform::Color color);
+    /// Draws a cached text with its box placed by `alignment` (-1 left, 0 centre, 1 right)
+    /// around `anchor` (pixels), vertically centred, shrunk to `maxWidth` when wider.
+    void DrawText(const char* text, size_t length, float pixelSize, platform::Vec2 anchor, int alignment,
+                  platform::Color color, float maxWidth);
+
+    SDL_Renderer* renderer_;
+    TextCache& text_;
+    Viewport viewport_;
+    std::vector<WorldItem> items_;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+/// 0..1 float colour to SDL's bytes.
+SDL_Color ToSdl(platform::Color color);
+/// Component-wise product (a tint).
+platform::Color Multiply(platform::Color a, platform::Color b);
+
+}  // namespace es::frontend
