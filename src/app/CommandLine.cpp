@@ -1,0 +1,169 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+#include "app/OptionSet.h"
+
+namespace es::app {
+
+namespace {
+
+constexpr int kMaxSceneIndex = 9999;
+constexpr int kMaxFrames = 10'000'000;
+constexpr double kMaxSimSeconds = 1.0e7;  // about 116 days of game time
+
+std::optional<Language> LanguageFromCode(const std::string& code) {
+    if (code == "en") return Language::English;
+    if (code == "uk") return Language::Ukrainian;
+    if (code == "ru") return Language::Russian;
+    return std::nullopt;
+}
+
+// "1280x720" (also "1280X720"): whole numbers within the sizes a window can have.
+std::string ParseSize(std::string_view text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    auto whole = [](std::string_view part, int& out) {
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && end == part.data() + part.size() && !part.empty();
+    };
+    int w = 0;
+    int h = 0;
+    if (x == std::string_view::npos || !whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h))
+        return "'" + std::string(text) + "' is not a size like 1280x720";
+    if (w < 160 || h < 90 || w > 7680 || h > 4320)
+        return "'" + std::string(text) + "' is out of range (160x90..7680x4320)";
+    width = w;
+    height = h;
+    return {};
+}
+
+Invocation Exit(int code, std::string out, std::string err) {
+    Invocation inv;
+    inv.exitCode = code;
+    inv.out = std::move(out);
+    inv.err = std::move(err);
+    return inv;
+}
+
+// Runs the option table; fills `inv` with the help or the error when there is one.
+bool ParseOptions(OptionSet& options, const std::vector<std::string>& args, Invocation& inv) {
+    OptionSet::Result r = options.Parse(args);
+    if (r.help) {
+        inv = Exit(0, options.Usage(), "");
+        return false;
+    }
+    if (!r.error.empty()) {
+        inv = Exit(kUsageError, "", options.command() + ": " + r.error + "\n");
+        return false;
+    }
+    return true;
+}
+
+Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    PlayOptions& o = inv.play;
+    o.assets = defaultAssets;
+    std::string assets, store, screenshot, lang;
+    int scene = 0;
+    OptionSet options("emberstaff play",
+                      "Opens the game window at the menu (or at --scene). With --screenshot it draws\n"
+                      "headless, without a display, and saves the last frame as a PNG file.");
+    options.Int("scene", "N", &scene, 0, kMaxSceneIndex, "start at build index N instead of the menu")
+        .Choice("lang", {"en", "uk", "ru"}, &lang, "set the interface language before the scene loads")
+        .Text("store", "PATH", &store, "the progress file (default: the user's data directory)")
+        .Text("screenshot", "FILE", &screenshot, "render headless and save the last frame to FILE (PNG)")
+        .Int("frames", "N", &o.frames, 1, kMaxFrames,
+             "run N frames, then stop (with --screenshot: default 30)")
+        .Custom(
+            "size", "WxH", [&o](std::string_view v) { return ParseSize(v, o.width, o.height); },
+            "window or picture size in pixels (default 1280x720)")
+        .Flag("mute", &o.mute, "play no sound")
+        .Text("assets", "DIR", &assets, "the assets directory");
+    if (!ParseOptions(options, args, inv)) return inv;
+    inv.kind = Invocation::Kind::Play;
+    if (options.Given("scene")) o.scene = scene;
+    if (options.Given("lang")) o.language = LanguageFromCode(lang);
+    if (options.Given("store")) o.store = store;
+    if (options.Given("assets")) o.assets = assets;
+    o.screenshot = screenshot;
+    if (!o.screenshot.empty() && !options.Given("frames")) o.frames = 30;
+    return inv;
+}
+
+Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    SimOptions& o = inv.sim;
+    o.assets = defaultAssets;
+    std::string assets, store, lang;
+    int scene = 0;
+    OptionSet options("emberstaff sim",
+                      "Runs a scene headless at a fixed 1/60 s frame and prints a summary. The run is\n"
+                      "the same for the same seed. The progress store is in memory unless --store is given.");
+    options.Int("scene", "N", &scene, 0, kMaxSceneIndex, "build index to run (default: the battle, 1)")
+        .Number("seconds", "S", &o.seconds, 0.0, kMaxSimSeconds, "game seconds to run (default 60)")
+        .Unsigned("seed", "K", &o.seed, "seed of the random source (default 1)")
+        .Text("store", "PATH", &store, "use this progress file instead of a throw-away store")
+        .Choice("lang", {"en", "uk", "ru"}, &lang, "set the interface language before the scene loads")
+        .Flag("json", &o.json, "print the summary as JSON")
+        .Text("assets", "DIR", &assets, "the assets directory");
+    if (!ParseOptions(options, args, inv)) return inv;
+    inv.kind = Invocation::Kind::Sim;
+    if (options.Given("scene")) o.scene = scene;
+    if (options.Given("store")) o.store = store;
+    if (options.Given("lang")) o.language = LanguageFromCode(lang);
+    if (options.Given("assets")) o.assets = assets;
+    return inv;
+}
+
+Invocation ParseCheck(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    inv.check.assets = defaultAssets;
+    std::string assets;
+    OptionSet options("emberstaff check",
+                      "Loads every scene and template file and reports every problem found.\n"
+                      "Exit code 0 when all files are fine, 1 when any has a problem.");
+    options.Text("assets", "DIR", &assets, "the assets directory to check");
+    if (!ParseOptions(options, args, inv)) return inv;
+    inv.kind = Invocation::Kind::Check;
+    if (options.Given("assets")) inv.check.assets = assets;
+    return inv;
+}
+
+}  // namespace
+
+std::string TopUsage() {
+    return "usage: emberstaff <command> [options]\n"
+           "\n"
+           "commands:\n"
+           "  play    open the game window (or render headless with --screenshot)\n"
+           "  sim     run a scene headless and print a summary\n"
+           "  check   validate every scene and template file\n"
+           "\n"
+           "'emberstaff <command> --help' shows the options of a command.\n";
+}
+
+const char* LanguageCode(Language language) {
+    switch (language) {
+        case Language::Ukrainian:
+            return "uk";
+        case Language::Russian:
+            return "ru";
+        case Language::English:
+            break;
+    }
+    return "en";
+}
+
+Invocation ParseCommandLine(const std::vector<std::string>& args,
+                            const std::filesystem::path& defaultAssets) {
+    if (args.empty()) return Exit(kUsageError, "", "emberstaff: no command given\n" + TopUsage());
+    const std::string& command = args.front();
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") return Exit(0, TopUsage(), "");
+    if (command == "play") return ParsePlay(rest, defaultAssets);
+    if (command == "sim") return ParseSim(rest, defaultAssets);
+    if (command == "check") return ParseCheck(rest, defaultAssets);
+    return Exit(kUsageError, "", "emberstaff: unknown command '" + command + "'\n" + TopUsage());
+}
+
+}  // namespace es::app

@@ -1,0 +1,67 @@
+// The emberstaff command line: `play`, `sim` and `check`, each with --help.
+//
+// Parsing never exits or prints: it returns what to run, or the text to show
+// and the exit code (0 for help, 2 for a usage error), so every case can be
+// tested as a table.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace es::app {
+
+enum class Language { English, Ukrainian, Russian };
+
+/// Exit code for a command line that cannot be run (bad option, bad value).
+inline constexpr int kUsageError = 2;
+
+struct PlayOptions {
+    std::filesystem::path assets;
+    std::optional<int> scene;  ///< build index; none: the menu
+    std::optional<std::filesystem::path> store;
+    std::optional<Language> language;
+    std::filesystem::path screenshot;  ///< empty: an interactive window
+    int frames = 0;                    ///< 0: until quit
+    int width = 1280;
+    int height = 720;
+    bool mute = false;
+};
+
+struct SimOptions {
+    std::filesystem::path assets;
+    std::optional<int> scene;  ///< build index; none: the battle if it loads, else the demo
+    double seconds = 60.0;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> store;
+    std::optional<Language> language;
+    bool json = false;
+};
+
+struct CheckOptions {
+    std::filesystem::path assets;
+};
+
+struct Invocation {
+    enum class Kind { Exit, Play, Sim, Check };
+    Kind kind = Kind::Exit;
+    /// For Kind::Exit: the code to exit with, and what to print first.
+    int exitCode = 0;
+    std::string out;  ///< to standard output (help)
+    std::string err;  ///< to standard error (usage errors)
+    PlayOptions play;
+    SimOptions sim;
+    CheckOptions check;
+};
+
+/// `args` excludes the program name. `defaultAssets` is used unless --assets is given.
+Invocation ParseCommandLine(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets);
+
+/// The top-level usage text (commands and how to get their help).
+std::string TopUsage();
+
+const char* LanguageCode(Language language);
+
+}  // namespace es::app

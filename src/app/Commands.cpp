@@ -1,0 +1,109 @@
+#include "app/Commands.h"
+
+#include <filesystem>
+#include <ostream>
+#include <random>
+
+#include "app/SimRun.h"
+#include "app/Startup.h"
+#include "frontend/GameWindow.h"
+#include "platform/AssetDb.h"
+#include "platform/Engine.h"
+#include "platform/ProgressStore.h"
+#include "platform/QuitRequest.h"
+#include "platform/Random.h"
+#include "platform/SceneLoader.h"
+
+namespace es::app {
+
+int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
+    const bool screenshot = !options.screenshot.empty();
+    if (!screenshot && !frontend::GameWindow::DisplayAvailable()) {
+        if (options.frames == 0) {
+            err << "emberstaff play: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "Use 'emberstaff play --screenshot FILE' to draw without one, or 'emberstaff sim'.\n";
+            return 1;
+        }
+        frontend::GameWindow::UseHeadlessVideo();  // a counted run with nothing to show: still run it
+    }
+
+    // A picture is a throw-away run: it must not touch the player's progress unless asked to.
+    auto store = OpenStore(options.store, !screenshot, err);
+    // Screenshots use a fixed seed so that the same command draws the same picture.
+    const uint64_t seed = screenshot ? 1 : std::random_device{}();
+    platform::Engine engine(std::move(store), std::make_unique<platform::SeededRandom>(seed));
+    if (options.language) ApplyLanguage(engine.store(), *options.language);
+    InstallScenes(engine, options.assets);
+
+    if (std::string error = OpenFirstScene(engine, options.assets, options.scene, kMenuSceneIndex);
+        !error.empty()) {
+        err << "emberstaff play: cannot open the scene: " << error << "\n";
+        return 1;
+    }
+
+    frontend::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.screenshot = options.screenshot;
+    window.frames = options.frames;
+    window.mute = options.mute;
+    window.keyFile = (options.assets / "settings" / "keys.json").string();
+    auto& quit = engine.Get<platform::QuitRequest>();
+    window.quitRequested = [&quit] { return quit.requested(); };
+    int code = frontend::GameWindow::Run(engine, window, err);
+
+    engine.Shutdown();  // flushes the store
+    if (const std::string& e = engine.store().lastError(); !e.empty()) {
+        err << "emberstaff play: the progress store could not be saved: " << e << "\n";
+        if (code == 0) code = 1;
+    }
+    return code;
+}
+
+namespace {
+
+// The files a check reads: every scene and template file.
+size_t CountAssetFiles(const std::filesystem::path& assetsDir) {
+    size_t count = 0;
+    for (const char* folder : {"scenes", "templates"}) {
+        std::error_code ec;
+        std::filesystem::recursive_directory_iterator it(assetsDir / folder, ec), end;
+        for (; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".json") ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
+    const std::vector<std::string> problems = platform::CheckAssets(options.assets);
+    const size_t files = CountAssetFiles(options.assets);
+    for (const std::string& problem : problems) out << problem << "\n";
+    if (!problems.empty()) {
+        out << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " in " << files
+            << (files == 1 ? " file" : " files") << " checked\n";
+        return 1;
+    }
+    out << "all " << files << " files OK\n";
+    return 0;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Invocation inv = ParseCommandLine(args, platform::DefaultAssetsDir());
+    switch (inv.kind) {
+        case Invocation::Kind::Play:
+            return RunPlay(inv.play, out, err);
+        case Invocation::Kind::Sim:
+            return RunSim(inv.sim, out, err);
+        case Invocation::Kind::Check:
+            return RunCheck(inv.check, out, err);
+        case Invocation::Kind::Exit:
+            break;
+    }
+    out << inv.out;
+    err << inv.err;
+    return inv.exitCode;
+}
+
+}  // namespace es::app

@@ -1,0 +1,148 @@
+#include "app/SimRun.h"
+
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "app/Startup.h"
+#include "platform/Engine.h"
+#include "platform/ProgressStore.h"
+#include "platform/QuitRequest.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+namespace es::app {
+
+namespace {
+
+const std::set<std::string> kBaseKeys = {"scene",        "buildIndex",   "startIndex",  "seed",
+                                         "frames",       "seconds",      "gameSeconds", "timeScale",
+                                         "objectsAlive", "sceneChanges", "quit"};
+
+void FormatInto(std::ostringstream& s, const Summary& value, int indent) {
+    for (const auto& [key, item] : value.items()) {
+        s << std::string(static_cast<size_t>(indent) * 2, ' ') << key << ":";
+        if (item.is_object()) {
+            s << "\n";
+            FormatInto(s, item, indent + 1);
+        } else if (item.is_string()) {
+            s << " " << item.get<std::string>() << "\n";
+        } else {
+            s << " " << item.dump() << "\n";
+        }
+    }
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+std::string FormatSummary(const Summary& summary) {
+    std::ostringstream s;
+    FormatInto(s, summary, 0);
+    return s.str();
+}
+
+SimRun::SimRun(SimOptions options) : options_(std::move(options)) {}
+
+SimRun::~SimRun() = default;
+
+void SimRun::Collect(Summary& summary, bool final) {
+    platform::Engine& engine = *engine_;
+    const platform::Scene* scene = engine.scene();
+    summary["scene"] = scene ? scene->name() : std::string();
+    summary["buildIndex"] = scene ? scene->buildIndex() : -1;
+    summary["startIndex"] = startIndex_;
+    summary["seed"] = options_.seed;
+    summary["frames"] = frames_;
+    summary["seconds"] = static_cast<double>(frames_) / 60.0;
+    // Milliseconds are plenty, and spare the reader the float sums' last digits.
+    summary["gameSeconds"] = std::round(engine.time().time * 1000.0) / 1000.0;
+    summary["timeScale"] = engine.timeScale();
+    summary["objectsAlive"] = scene ? scene->objectCount() : 0;
+    summary["sceneChanges"] = sceneChanges_;
+    if (engine.Get<platform::QuitRequest>().requested()) summary["quit"] = true;
+    for (const Reporter& report : reporters_) report(engine, summary, final);
+}
+
+int SimRun::Run(std::ostream& out, std::ostream& err) {
+    auto store = OpenStore(options_.store, false, err);
+    engine_ = std::make_unique<platform::Engine>(std::move(store),
+                                                 std::make_unique<platform::SeededRandom>(options_.seed));
+    platform::Engine& engine = *engine_;
+    if (options_.language) ApplyLanguage(engine.store(), *options_.language);
+    InstallScenes(engine, options_.assets);
+
+    if (std::string error = OpenFirstScene(engine, options_.assets, options_.scene, kBattleSceneIndex);
+        !error.empty()) {
+        err << "emberstaff sim: cannot open the scene: " << error << "\n";
+        engine.Shutdown();
+        return 1;
+    }
+    startIndex_ = engine.scene()->buildIndex();
+
+    const long long total = std::llround(options_.seconds * 60.0);
+    const long long progressFrames = std::llround(kProgressEvery * 60.0);
+    const bool longRun = total > progressFrames;
+    auto& quit = engine.Get<platform::QuitRequest>();
+    const platform::Scene* scene = engine.scene();
+    const auto wallStart = std::chrono::steady_clock::now();
+    frames_ = 0;
+    sceneChanges_ = 0;
+    while (frames_ < total && !quit.requested()) {
+        if (pilot_) pilot_(engine);
+        engine.RunFrame(kFrameSeconds);
+        ++frames_;
+        if (engine.scene() != scene) {
+            scene = engine.scene();
+            ++sceneChanges_;
+        }
+        if (longRun && frames_ % progressFrames == 0 && frames_ < total) {
+            Summary line;
+            Collect(line, false);
+            const double wall = Seconds(std::chrono::steady_clock::now() - wallStart);
+            err << "sim: " << frames_ / 60 << " s of " << std::llround(options_.seconds) << " s: game time "
+                << line["gameSeconds"].dump() << " s, " << line["objectsAlive"].dump() << " objects";
+            // Whatever the reporters add (waves, kills, ...) follows the run's own figures.
+            for (const auto& [key, value] : line.items()) {
+                if (kBaseKeys.contains(key)) continue;
+                err << ", " << key << " " << (value.is_string() ? value.get<std::string>() : value.dump());
+            }
+            err << std::fixed << std::setprecision(2) << ", wall " << wall << " s\n" << std::defaultfloat;
+        }
+    }
+    const double wall = Seconds(std::chrono::steady_clock::now() - wallStart);
+
+    summary_ = Summary::object();
+    Collect(summary_, true);
+    const double simulated = static_cast<double>(frames_) / 60.0;
+    std::ostringstream timing;
+    timing << std::fixed << std::setprecision(3) << "wallSeconds: " << wall << "\n";
+    if (wall > 0.0) timing << std::setprecision(0) << "realTimeFactor: " << simulated / wall << "\n";
+    if (options_.json) {
+        out << summary_.dump(2) << "\n";
+        err << timing.str();  // the JSON stays the same from run to run; the timing does not
+    } else {
+        out << FormatSummary(summary_) << timing.str();
+    }
+    engine.Shutdown();
+    if (!engine.store().lastError().empty()) {
+        err << "emberstaff sim: the progress store could not be saved: " << engine.store().lastError()
+            << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    SimRun run(options);
+    // The battle's reporters and its autopilot join here as they are built.
+    return run.Run(out, err);
+}
+
+}  // namespace es::app

@@ -1,0 +1,72 @@
+// The headless run behind `emberstaff sim`: a scene at a fixed 1/60 s frame,
+// the seeded random source and (by default) a throw-away store, with a progress
+// line every 10 s of a long run and a summary at the end.
+//
+// The summary is a list of named values in a fixed order: the run's own
+// (frames, seconds, objects alive, ...) and then whatever each reporter adds
+// for the scene it ran (waves, kills, experience in a battle). Everything in it
+// follows from the seed, so two runs with one seed print the same summary;
+// wall-clock figures are kept apart.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace es::platform {
+class Engine;
+}
+
+namespace es::app {
+
+using Summary = nlohmann::ordered_json;
+
+class SimRun {
+  public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    /// Runs at least this long print a progress line every kProgressEvery seconds.
+    static constexpr double kProgressEvery = 10.0;
+
+    /// Adds values to the summary (and to each progress line, with `final` false).
+    using Reporter = std::function<void(platform::Engine& engine, Summary& summary, bool final)>;
+    /// Runs before every frame: the autopilot presses buttons here.
+    using Pilot = std::function<void(platform::Engine& engine)>;
+
+    explicit SimRun(SimOptions options);
+    ~SimRun();
+
+    void AddReporter(Reporter reporter) { reporters_.push_back(std::move(reporter)); }
+    void SetPilot(Pilot pilot) { pilot_ = std::move(pilot); }
+
+    /// Opens the store and the scene and runs. The summary goes to `out` (JSON
+    /// with --json), progress lines and problems to `err`. Returns the exit code.
+    int Run(std::ostream& out, std::ostream& err);
+
+    /// The summary of the last Run.
+    const Summary& summary() const { return summary_; }
+    platform::Engine* engine() { return engine_.get(); }
+
+  private:
+    void Collect(Summary& summary, bool final);
+
+    SimOptions options_;
+    std::vector<Reporter> reporters_;
+    Pilot pilot_;
+    std::unique_ptr<platform::Engine> engine_;
+    Summary summary_;
+    int startIndex_ = -1;
+    long long frames_ = 0;
+    int sceneChanges_ = 0;
+};
+
+/// The summary as "name: value" lines (nested values indented).
+std::string FormatSummary(const Summary& summary);
+
+/// `emberstaff sim`: a SimRun with the reporters and pilot the game provides.
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace es::app

@@ -1,0 +1,88 @@
+#include "app/Startup.h"
+
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/AssetDb.h"
+#include "platform/Engine.h"
+#include "platform/ProgressStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneManager.h"
+#include "progress/StoreKeys.h"
+
+namespace es::app {
+
+namespace {
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += (out.empty() ? "" : "\n  ") + line;
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
+                                                   bool durable, std::ostream& err) {
+    if (!path && !durable) return platform::ProgressStore::InMemory();
+    const std::filesystem::path file = path ? *path : platform::ProgressStore::DefaultPath();
+    platform::ProgressStore::OpenResult opened = platform::ProgressStore::Open(file);
+    if (!opened.warning.empty())
+        err << "emberstaff: progress store " << file.string() << ": " << opened.warning << "\n";
+    if (!opened.error.empty())
+        err << "emberstaff: progress store " << file.string() << ": " << opened.error
+            << " (progress will not be saved this time)\n";
+    if (!opened.store) return platform::ProgressStore::InMemory();
+    return std::move(opened.store);
+}
+
+void ApplyLanguage(platform::ProgressStore& store, Language language) {
+    game::keys::Ukr.Set(store, language == Language::Ukrainian ? 1 : 0);
+    game::keys::Rus.Set(store, language == Language::Russian ? 1 : 0);
+    game::keys::LanguageSelected.Set(store, 1);
+}
+
+void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir) {
+    engine.Get<platform::AssetDb>().SetAssetsDir(assetsDir);
+    engine.Get<platform::SceneManager>().SetFactory(
+        [](platform::Engine& e, int buildIndex) -> std::unique_ptr<platform::Scene> {
+            platform::SceneLoadResult result = platform::SceneLoader(e).LoadBuildIndex(buildIndex);
+            // A scene with problems is not played half-built: the messages say what to fix.
+            if (!result.errors.empty()) throw std::runtime_error(JoinLines(result.errors));
+            return std::move(result.scene);
+        });
+}
+
+std::string OpenFirstScene(platform::Engine& engine, const std::filesystem::path& assetsDir,
+                           std::optional<int> requested, int preferred) {
+    platform::SceneLoader loader(engine);
+    const platform::BuildTable table = loader.ReadBuildTable();
+    auto listed = [&table](int index) {
+        return index >= 0 && static_cast<size_t>(index) < table.scenes.size() &&
+               !table.scenes[static_cast<size_t>(index)].empty();
+    };
+    platform::SceneLoadResult result;
+    if (requested) {
+        if (!table.errors.empty()) return JoinLines(table.errors);
+        if (!listed(*requested))
+            return "build index " + std::to_string(*requested) + " is not in " +
+                   platform::AssetDb::DisplayName(loader.BuildTableFile()) + " (it lists " +
+                   std::to_string(table.scenes.size()) + " scenes)";
+        result = loader.LoadBuildIndex(*requested);
+    } else if (listed(preferred)) {
+        result = loader.LoadBuildIndex(preferred);
+    } else {
+        int demo = -1;
+        for (size_t i = 0; i < table.scenes.size(); ++i)
+            if (table.scenes[i] == kDemoSceneFile) demo = static_cast<int>(i);
+        result =
+            demo >= 0 ? loader.LoadBuildIndex(demo) : loader.LoadFile(assetsDir / "scenes" / kDemoSceneFile);
+    }
+    if (!result.errors.empty()) return JoinLines(result.errors);
+    if (!result.scene) return "the scene could not be built";
+    engine.SetScene(std::move(result.scene));
+    return {};
+}
+
+}  // namespace es::app

@@ -1,0 +1,47 @@
+// What `play` and `sim` share before the first frame: the progress store, the
+// language chosen on the command line, and scenes by build index from the
+// assets folder.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace es::platform {
+class Engine;
+class ProgressStore;
+}  // namespace es::platform
+
+namespace es::app {
+
+/// Build indices the app itself knows: the menu opens the game and the battle
+/// is what `sim` runs. The demo scene (scenes/demo.json, wherever build.json
+/// lists it) shows the drawing when neither exists.
+inline constexpr int kMenuSceneIndex = 0;
+inline constexpr int kBattleSceneIndex = 1;
+inline constexpr const char* kDemoSceneFile = "demo.json";
+
+/// The durable store at `path`; with no path, the default file when `durable`,
+/// else a throw-away store in memory. Warnings (a corrupt file set aside) and
+/// errors (no file could be opened: play goes on in memory) go to `err`.
+std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
+                                                   bool durable, std::ostream& err);
+
+/// Writes the language flags the labels read ("Ukr", "Rus") and marks the
+/// language as chosen, so the first-run language panel does not ask again.
+void ApplyLanguage(platform::ProgressStore& store, Language language);
+
+/// Points the engine's scene manager at the scene files of `assetsDir`.
+void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir);
+
+/// Opens the first scene now: `requested` when given; otherwise `preferred` when
+/// build.json lists it, else the demo scene. Returns what went wrong (every
+/// problem of the file), or empty.
+std::string OpenFirstScene(platform::Engine& engine, const std::filesystem::path& assetsDir,
+                           std::optional<int> requested, int preferred);
+
+}  // namespace es::app
