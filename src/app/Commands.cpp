@@ -35,7 +35,7 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     if (options.language) ApplyLanguage(engine.store(), *options.language);
     InstallScenes(engine, options.assets);
 
-    if (std::string error = OpenFirstScene(engine, options.assets, options.scene, kMenuSceneIndex);
+    if (std::string error = OpenFirstScene(engine, options.assets, options.scene, kMenuSceneIndex, err);
         !error.empty()) {
         err << "emberstaff play: cannot open the scene: " << error << "\n";
         return 1;

@@ -78,7 +78,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
     InstallScenes(engine, options_.assets);
 
-    if (std::string error = OpenFirstScene(engine, options_.assets, options_.scene, kBattleSceneIndex);
+    if (std::string error = OpenFirstScene(engine, options_.assets, options_.scene, kBattleSceneIndex, err);
         !error.empty()) {
         err << "emberstaff sim: cannot open the scene: " << error << "\n";
         engine.Shutdown();

@@ -55,7 +55,7 @@ void InstallScenes(platform::Engine& engine, const std::filesystem::path& assets
 }
 
 std::string OpenFirstScene(platform::Engine& engine, const std::filesystem::path& assetsDir,
-                           std::optional<int> requested, int preferred) {
+                           std::optional<int> requested, int preferred, std::ostream& err) {
     platform::SceneLoader loader(engine);
     const platform::BuildTable table = loader.ReadBuildTable();
     auto listed = [&table](int index) {
@@ -70,14 +70,23 @@ std::string OpenFirstScene(platform::Engine& engine, const std::filesystem::path
                    platform::AssetDb::DisplayName(loader.BuildTableFile()) + " (it lists " +
                    std::to_string(table.scenes.size()) + " scenes)";
         result = loader.LoadBuildIndex(*requested);
-    } else if (listed(preferred)) {
-        result = loader.LoadBuildIndex(preferred);
     } else {
-        int demo = -1;
-        for (size_t i = 0; i < table.scenes.size(); ++i)
-            if (table.scenes[i] == kDemoSceneFile) demo = static_cast<int>(i);
-        result =
-            demo >= 0 ? loader.LoadBuildIndex(demo) : loader.LoadFile(assetsDir / "scenes" / kDemoSceneFile);
+        if (listed(preferred)) {
+            result = loader.LoadBuildIndex(preferred);
+            if (!result.ok()) {
+                // Say why, then show something rather than nothing.
+                err << "emberstaff: scene " << preferred << " does not load:\n  " << JoinLines(result.errors)
+                    << "\nemberstaff: showing the demo scene instead\n";
+                result = {};
+            }
+        }
+        if (!result.scene) {
+            int demo = -1;
+            for (size_t i = 0; i < table.scenes.size(); ++i)
+                if (table.scenes[i] == kDemoSceneFile) demo = static_cast<int>(i);
+            result = demo >= 0 ? loader.LoadBuildIndex(demo)
+                               : loader.LoadFile(assetsDir / "scenes" / kDemoSceneFile);
+        }
     }
     if (!result.errors.empty()) return JoinLines(result.errors);
     if (!result.scene) return "the scene could not be built";

@@ -39,9 +39,9 @@ void ApplyLanguage(platform::ProgressStore& store, Language language);
 void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir);
 
 /// Opens the first scene now: `requested` when given; otherwise `preferred` when
-/// build.json lists it, else the demo scene. Returns what went wrong (every
-/// problem of the file), or empty.
+/// it loads (its problems go to `err`), else the demo scene. Returns what went
+/// wrong (every problem of the file), or empty.
 std::string OpenFirstScene(platform::Engine& engine, const std::filesystem::path& assetsDir,
-                           std::optional<int> requested, int preferred);
+                           std::optional<int> requested, int preferred, std::ostream& err);
 
 }  // namespace es::app

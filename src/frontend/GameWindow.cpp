@@ -164,6 +164,12 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
             if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) text.Clear();
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                // The window's own key, not a game button: full screen on and off.
+                const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                continue;
+            }
             input.Handle(event, pointerView, windowWidth, windowHeight);
         }
 
@@ -190,8 +196,8 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
             SDL_RenderClear(sdl.renderer);
         }
         ++frame;
-        const bool last_frame = options.frames > 0 && frame >= options.frames;
-        if (headless && last_frame) {
+        const bool lastFrame = options.frames > 0 && frame >= options.frames;
+        if (headless && lastFrame) {
             std::string error;
             if (!SavePng(sdl.renderer, options.screenshot, error)) {
                 err << "emberstaff: cannot write the screenshot " << options.screenshot.string() << ": "
@@ -200,10 +206,12 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
             }
         }
         SDL_RenderPresent(sdl.renderer);
-        if (last_frame) running = false;
+        if (lastFrame) running = false;
 
-        if (!headless && !vsync) {
-            // The software renderer does not wait for the screen: hold the pace near 60 frames a second.
+        const bool minimised = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED;
+        if (!headless && (!vsync || minimised)) {
+            // The software renderer (or a minimised window) does not wait for the screen: hold the
+            // pace near 60 frames a second instead of spinning.
             const double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
             if (spent < kHeadlessFrame) SDL_Delay(static_cast<Uint32>((kHeadlessFrame - spent) * 1000.0));

@@ -178,8 +178,8 @@ void SceneDrawer::DrawWorldText(const platform::WorldText& text) {
     const platform::Vec3 position = t.position();
     const float pixels = text.fontSize * std::abs(t.lossyScale().y) * viewport_.pixelsPerUnit();
     if (pixels < 1.0f) return;
-    DrawText(text.text.data(), text.text.size(), pixels, viewport_.WorldToScreen({position.x, position.y}),
-             AlignmentSign(text.alignment), text.color, 0.0f);
+    DrawText(text.text, pixels, viewport_.WorldToScreen({position.x, position.y}),
+             AlignmentSign(text.alignment), text.color, 0.0f, 0.0f);
 }
 
 void SceneDrawer::DrawUi(const platform::Scene& scene) {
@@ -232,25 +232,31 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
         const Vec2 anchor = viewport_.CanvasToScreen({anchorX, y + h * 0.5f});
         Color color = label->color;
         if (button && button->IsLive() && !button->interactable) color.a *= tint.a;
-        DrawText(label->text.data(), label->text.size(), label->fontSize * s, anchor, align, color, w * s);
+        DrawText(label->text, label->fontSize * s, anchor, align, color, w * s, h * s);
     }
 }
 
-void SceneDrawer::DrawText(const char* text, size_t length, float pixelSize, Vec2 anchor, int alignment,
-                           Color color, float maxWidth) {
-    const TextCache::Entry* entry =
-        text_.Get(std::string_view(text, length), static_cast<int>(std::lround(pixelSize)));
+void SceneDrawer::DrawText(std::string_view text, float pixelSize, Vec2 anchor, int alignment, Color color,
+                           float maxWidth, float maxHeight) {
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), TextCache::kMinPixelSize,
+                                TextCache::kMaxPixelSize);
+    const TextCache::Entry* entry = text_.Get(text, size, 0, alignment);
     if (!entry) return;
-    float w = static_cast<float>(entry->width);
-    float h = static_cast<float>(entry->height);
-    // The font renders at whole pixel sizes (and within limits): scale to the size asked for.
-    const float requested = std::clamp(pixelSize, 1.0f, 4096.0f);
-    const float rendered = static_cast<float>(std::clamp(static_cast<int>(std::lround(pixelSize)),
-                                                         TextCache::kMinPixelSize, TextCache::kMaxPixelSize));
-    float k = requested / rendered;
-    if (maxWidth > 0.0f && w * k > maxWidth) k = maxWidth / w;
-    w *= k;
-    h *= k;
+    // The font renders at whole pixel sizes within limits: scale to the size asked for.
+    const float k = std::clamp(pixelSize, 1.0f, 4096.0f) / static_cast<float>(size);
+    if (maxWidth > 0.0f && static_cast<float>(entry->width) * k > maxWidth &&
+        (maxHeight <= 0.0f || maxHeight >= 2.0f * static_cast<float>(entry->height) * k)) {
+        const int wrap = static_cast<int>(maxWidth / k);
+        if (const TextCache::Entry* wrapped = text_.Get(text, size, std::max(wrap, 1), alignment))
+            entry = wrapped;
+    }
+    float w = static_cast<float>(entry->width) * k;
+    float h = static_cast<float>(entry->height) * k;
+    float shrink = 1.0f;
+    if (maxWidth > 0.0f && w > maxWidth) shrink = maxWidth / w;
+    if (maxHeight > 0.0f && h * shrink > maxHeight) shrink = maxHeight / h;
+    w *= shrink;
+    h *= shrink;
     const float left = alignment < 0 ? anchor.x : (alignment > 0 ? anchor.x - w : anchor.x - w * 0.5f);
     const SDL_FRect dst{left, anchor.y - h * 0.5f, w, h};
     const SDL_Color c = ToSdl(color);

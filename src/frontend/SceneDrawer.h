@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <string_view>
 #include <vector>
 
 #include "frontend/Viewport.h"
@@ -53,9 +54,11 @@ class SceneDrawer {
     void FillWorldBox(platform::Vec2 center, platform::Vec2 half, float radians, platform::Color color);
     void FillWorldEllipse(platform::Vec2 center, platform::Vec2 half, float radians, platform::Color color);
     /// Draws a cached text with its box placed by `alignment` (-1 left, 0 centre, 1 right)
-    /// around `anchor` (pixels), vertically centred, shrunk to `maxWidth` when wider.
-    void DrawText(const char* text, size_t length, float pixelSize, platform::Vec2 anchor, int alignment,
-                  platform::Color color, float maxWidth);
+    /// around `anchor` (pixels), vertically centred. A text wider than `maxWidth`
+    /// breaks into lines when `maxHeight` has room for them, and is shrunk to fit
+    /// what is left (0: no limit).
+    void DrawText(std::string_view text, float pixelSize, platform::Vec2 anchor, int alignment,
+                  platform::Color color, float maxWidth, float maxHeight);
 
     SDL_Renderer* renderer_;
     TextCache& text_;

@@ -24,10 +24,13 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return font;
 }
 
-const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize) {
+const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, int alignment) {
     if (text.empty() || !renderer_) return nullptr;
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
-    key_.assign(reinterpret_cast<const char*>(&pixelSize), sizeof pixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    alignment = std::clamp(alignment, -1, 1);
+    const int header[3] = {pixelSize, wrapWidth, alignment};
+    key_.assign(reinterpret_cast<const char*>(header), sizeof header);
     key_.append(text);
     if (auto it = entries_.find(key_); it != entries_.end()) {
         it->second.lastUsed = frame_;
@@ -39,10 +42,17 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize) {
     if (TTF_Font* font = Font(pixelSize)) {
         const std::string utf8(text);
         const SDL_Color white{255, 255, 255, 255};
-        const bool multiline = utf8.find('\n') != std::string::npos;
-        // Wrapped rendering with length 0 breaks at newlines only.
-        SDL_Surface* surface = multiline ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, 0)
-                                         : TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+        SDL_Surface* surface = nullptr;
+        if (wrapWidth > 0 || utf8.find('\n') != std::string::npos) {
+            TTF_SetFontWrappedAlign(font, alignment < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                          : alignment > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_CENTER);
+            // A wrap length of 0 breaks at newlines only.
+            surface =
+                TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
+        } else {
+            surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+        }
         if (surface) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
             entry.width = surface->w;

@@ -37,8 +37,10 @@ class TextCache {
         uint64_t lastUsed = 0;
     };
     /// The white texture of `text` (UTF-8; '\n' breaks lines) at `pixelSize`
-    /// (clamped), or null for empty text or when the font cannot render it.
-    const Entry* Get(std::string_view text, int pixelSize);
+    /// (clamped), or null for empty text or when the font cannot render it. With
+    /// `wrapWidth` > 0 lines also break between words to fit that many pixels, and
+    /// `alignment` (-1 left, 0 centre, 1 right) places the shorter lines.
+    const Entry* Get(std::string_view text, int pixelSize, int wrapWidth = 0, int alignment = 0);
     /// Drops what has not been used for kKeepFrames frames.
     void EndFrame();
     /// Drops every texture (the renderer lost them).

@@ -102,6 +102,14 @@ TEST(Emberstaff, PlayDrawsTheDemoSceneToAPngWithoutADisplay) {
     fs::remove(png);
 }
 
+TEST(Emberstaff, AScreenshotThatCannotBeWrittenFailsAndSaysWhere) {
+    const Result r = Exec("play --frames 1 --size 320x180 --screenshot /no/such/folder/shot.png --scene " +
+                              std::to_string(DemoIndex()),
+                          kNoDisplay);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("/no/such/folder/shot.png"), std::string::npos) << r.err;
+}
+
 TEST(Emberstaff, PlayWithoutADisplayOrScreenshotSaysWhatToDo) {
     const Result r = Exec("play", std::string(kNoDisplay) + " -u SDL_VIDEODRIVER");
     EXPECT_EQ(r.code, 1);

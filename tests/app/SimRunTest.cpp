@@ -101,6 +101,19 @@ TEST_F(SimRunTest, WithoutABattleTheDemoSceneRuns) {
     EXPECT_EQ(run.summary()["scene"], "demo");
 }
 
+TEST_F(SimRunTest, ABattleThatDoesNotLoadIsReportedAndTheDemoRunsInstead) {
+    Write("scenes/build.json", R"({"scenes": ["field.json", "battle.json"]})");
+    Write("scenes/battle.json", R"({"objects": [{"name": "Hero", "components": [{"type": "Nope"}]}]})");
+    Write("scenes/demo.json", R"({"objects": [{"name": "Demo"}]})");
+    options_.scene.reset();
+    SimRun run(options_);
+    ASSERT_EQ(run.Run(out_, err_), 0) << err_.str();
+    EXPECT_EQ(run.summary()["scene"], "demo");
+    EXPECT_NE(err_.str().find("battle.json"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("Nope"), std::string::npos);
+    EXPECT_NE(err_.str().find("demo scene instead"), std::string::npos);
+}
+
 TEST_F(SimRunTest, ABrokenSceneIsReportedAndNotRun) {
     Write("scenes/field.json", R"({"objects": [{"name": "Rock", "components": [{"type": "Nope"}]}]})");
     SimRun run(options_);

@@ -273,6 +273,36 @@ TEST_F(SceneDrawerUiTest, TextsInLatinAndCyrillicAreRenderedOnceAndReused) {
     EXPECT_EQ(text_->renders(), renders + 1);
 }
 
+TEST_F(SceneDrawerUiTest, LongTextsBreakIntoLinesOrShrinkToStayInTheirBox) {
+    const char* kLong = "Fire rain falls on every knight within reach";
+    auto label = [&](const char* name, float y, float h) {
+        auto* t = Widget(name, 0.0f, y, 600.0f, h)->AddComponent<platform::Text>();
+        t->text = kLong;
+        t->fontSize = 60.0f;
+        t->color = {1.0f, 1.0f, 0.0f, 1.0f};
+    };
+    label("Tall", 0.0f, 600.0f);     // window rows 80..180, columns 0..100
+    label("Short", 900.0f, 120.0f);  // window rows 10..30: no room for a second line
+    world_.Spawn(canvas_);
+    Draw();
+    auto yellowIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const SDL_Color c = At(x, y);
+                if (c.r > 150 && c.g > 150 && c.b < 100) ++n;
+            }
+        return n;
+    };
+    // Several lines in the tall box, none outside its columns.
+    EXPECT_GT(yellowIn(0, 101, 80, 118), 10);
+    EXPECT_GT(yellowIn(0, 101, 142, 180), 10);
+    EXPECT_EQ(yellowIn(102, kWidth, 80, 180), 0);
+    // One shrunk line in the short box.
+    EXPECT_GT(yellowIn(0, 101, 10, 31), 10);
+    EXPECT_EQ(yellowIn(102, kWidth, 0, 40), 0);
+}
+
 TEST(TextCache, DropsTextsNoLongerShown) {
     ASSERT_EQ(TTF_Init(), 0);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
