@@ -67,7 +67,11 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
     int scene = 0;
     OptionSet options("emberstaff play",
                       "Opens the game window at the menu (or at --scene). With --screenshot it draws\n"
-                      "headless, without a display, and saves the last frame as a PNG file.");
+                      "headless, without a display, and saves the last frame as a PNG file.\n"
+                      "\n"
+                      "Mouse, touch and keys press the on-screen buttons: arrows or A/D walk, Space/W jump,\n"
+                      "J strike, K fireball, L fire rain, U dive, I mine, O levitation, P mind control,\n"
+                      "E potions, Esc pause or back, Return start; F11 switches full screen.");
     options.Int("scene", "N", &scene, 0, kMaxSceneIndex, "start at build index N instead of the menu")
         .Choice("lang", {"en", "uk", "ru"}, &lang, "set the interface language before the scene loads")
         .Text("store", "PATH", &store, "the progress file (default: the user's data directory)")
