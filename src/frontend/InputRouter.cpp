@@ -223,14 +223,18 @@ void InputRouter::Handle(const SDL_Event& e, const Viewport& viewport, int windo
                 PointerUp(kMousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
                           viewport);
             break;
+        // Touches that SDL makes up from the mouse (on some platforms) are the mouse's already.
         case SDL_FINGERDOWN:
-            PointerDown(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                PointerDown(fingerId(e.tfinger), finger(e.tfinger), viewport);
             break;
         case SDL_FINGERMOTION:
-            PointerMove(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                PointerMove(fingerId(e.tfinger), finger(e.tfinger), viewport);
             break;
         case SDL_FINGERUP:
-            PointerUp(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                PointerUp(fingerId(e.tfinger), finger(e.tfinger), viewport);
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) KeyDown(KeyName(e.key.keysym.sym));

@@ -139,6 +139,16 @@ TEST_F(InputRouterTest, MouseEventsMadeUpFromTouchesAreIgnored) {
     EXPECT_EQ(router_.activePointers(), 0u);
 }
 
+TEST_F(InputRouterTest, TouchesMadeUpFromTheMouseAreIgnored) {
+    Button* attack = AddButton("Attack", 100.0f, 100.0f);
+    Start();
+    SDL_Event e = Finger(SDL_FINGERDOWN, 0, Screen(200.0f, 200.0f));
+    e.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    Send(e);
+    EXPECT_FALSE(attack->pressed());
+    EXPECT_EQ(router_.activePointers(), 0u);
+}
+
 TEST_F(InputRouterTest, AThumbSlidingFromLeftToRightTakesTheRightButton) {
     Button* left = AddButton("Left", 0.0f, 0.0f);
     left->horizontal = -1.0f;
