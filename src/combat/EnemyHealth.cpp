@@ -1,5 +1,6 @@
 #include "combat/EnemyHealth.h"
 
+#include "enemies/EnemyWalk.h"
 #include "enemies/MobStatUpgrader.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -385,7 +386,7 @@ bool EnemyHealth::ReadGrowthCoefficient(float& k) const {
 }
 
 void EnemyHealth::CopyFacingFromWalk() {
-    // EnemyWalk (enemies/) publishes facingRight; until it is built there is nothing to copy.
+    if (const EnemyWalk* walk = GetComponent<EnemyWalk>()) FacingRight = walk->facingRight;
 }
 
 void EnemyHealth::GiveExperienceToHeroine() const {
