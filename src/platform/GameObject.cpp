@@ -161,6 +161,10 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
+Component* GetComponentOfType(GameObject* go, const TypeInfo& type) {
+    return go ? go->GetComponent(type) : nullptr;
+}
+
 Component* GameObject::GetComponentByName(std::string_view typeName) const {
     for (const auto& c : components_)
         if (c->Type().name == typeName) return c.get();

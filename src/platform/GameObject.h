@@ -176,6 +176,7 @@ T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
 }
 
+/// GetComponent<T>() on `go`, or null when `go` is null (a look-up that found nothing).
 template <class T>
 T* FindComponentOn(GameObject* go) {
     return go ? go->GetComponent<T>() : nullptr;

@@ -157,9 +157,8 @@ const TypeInfo& TypeOf() {
 
 // ---- field conversions ------------------------------------------------------
 
-/// GetComponent<T>() on `go`; defined with GameObject.
-template <class T>
-T* FindComponentOn(GameObject* go);
+/// The first component of `type` on `go` (null when `go` is null); defined with GameObject.
+Component* GetComponentOfType(GameObject* go, const TypeInfo& type);
 
 namespace detail {
 
@@ -249,7 +248,7 @@ TypeBuilder& TypeBuilder::Field(const char* name, M C::*member) {
                 self.*member = nullptr;
                 return {};
             }
-            Target* target = FindComponentOn<Target>(go);
+            Target* target = dynamic_cast<Target*>(GetComponentOfType(go, TypeOf<Target>()));
             if (!target) return std::string("the object has no ") + Target::kTypeName;
             self.*member = target;
             return {};
