@@ -10,6 +10,34 @@
 
 namespace es::game {
 
+namespace {
+
+// Levels and BaseStatsSetter both carry a level's seven base values under the
+// same names and write them to the same keys.
+template <class C>
+void DescribeBaseFields(platform::TypeBuilder& t) {
+    t.Field("BaseHealth", &C::BaseHealth)
+        .Field("BaseMana", &C::BaseMana)
+        .Field("BaseAttack", &C::BaseAttack)
+        .Field("BaseFireball", &C::BaseFireball)
+        .Field("BaseRain", &C::BaseRain)
+        .Field("BaseAir", &C::BaseAir)
+        .Field("BaseMine", &C::BaseMine);
+}
+
+template <class C>
+void WriteBaseValues(platform::ProgressStore& s, const C& c) {
+    keys::BaseHealth.Set(s, c.BaseHealth);
+    keys::BaseMana.Set(s, c.BaseMana);
+    keys::BaseAttack.Set(s, c.BaseAttack);
+    keys::BaseFireball.Set(s, c.BaseFireball);
+    keys::BaseRain.Set(s, c.BaseRain);
+    keys::BaseAir.Set(s, c.BaseAir);
+    keys::BaseMine.Set(s, c.BaseMine);
+}
+
+}  // namespace
+
 void Levels::Describe(platform::TypeBuilder& t) {
     t.Field("lvl", &Levels::lvl)
         .Field("currentExp", &Levels::currentExp)
@@ -20,16 +48,10 @@ void Levels::Describe(platform::TypeBuilder& t) {
         .Field("FeatureReset", &Levels::FeatureReset)
         .Field("LvlShow", &Levels::LvlShow)
         .Field("expFill", &Levels::expFill)
-        .Field("BaseHealth", &Levels::BaseHealth)
-        .Field("BaseMana", &Levels::BaseMana)
-        .Field("BaseAttack", &Levels::BaseAttack)
-        .Field("BaseFireball", &Levels::BaseFireball)
-        .Field("BaseRain", &Levels::BaseRain)
-        .Field("BaseAir", &Levels::BaseAir)
-        .Field("BaseMine", &Levels::BaseMine)
         .Field("IncreaseIn", &Levels::IncreaseIn)
         .Op("Exp", &Levels::Exp)
         .Op("LevelUp", &Levels::LevelUp);
+    DescribeBaseFields<Levels>(t);
 }
 
 void Levels::Awake() {
@@ -101,14 +123,7 @@ void Levels::LoadRow(int level) {
 }
 
 void Levels::WriteBaseKeys() {
-    auto& s = store();
-    keys::BaseHealth.Set(s, BaseHealth);
-    keys::BaseMana.Set(s, BaseMana);
-    keys::BaseAttack.Set(s, BaseAttack);
-    keys::BaseFireball.Set(s, BaseFireball);
-    keys::BaseRain.Set(s, BaseRain);
-    keys::BaseAir.Set(s, BaseAir);
-    keys::BaseMine.Set(s, BaseMine);
+    WriteBaseValues(store(), *this);
 }
 
 void Levels::WriteFrameKeys() {
@@ -131,15 +146,8 @@ void Levels::RefreshCombat() {
 }
 
 void BaseStatsSetter::Describe(platform::TypeBuilder& t) {
-    t.Field("lvl", &BaseStatsSetter::lvl)
-        .Field("requiredExp", &BaseStatsSetter::requiredExp)
-        .Field("BaseHealth", &BaseStatsSetter::BaseHealth)
-        .Field("BaseMana", &BaseStatsSetter::BaseMana)
-        .Field("BaseAttack", &BaseStatsSetter::BaseAttack)
-        .Field("BaseFireball", &BaseStatsSetter::BaseFireball)
-        .Field("BaseRain", &BaseStatsSetter::BaseRain)
-        .Field("BaseAir", &BaseStatsSetter::BaseAir)
-        .Field("BaseMine", &BaseStatsSetter::BaseMine);
+    t.Field("lvl", &BaseStatsSetter::lvl).Field("requiredExp", &BaseStatsSetter::requiredExp);
+    DescribeBaseFields<BaseStatsSetter>(t);
 }
 
 void BaseStatsSetter::Start() {
@@ -149,13 +157,7 @@ void BaseStatsSetter::Start() {
     keys::lvl.Set(s, 1);
     requiredExp = 83.0f;
     keys::requiredExp.Set(s, requiredExp);
-    keys::BaseHealth.Set(s, BaseHealth);
-    keys::BaseMana.Set(s, BaseMana);
-    keys::BaseAttack.Set(s, BaseAttack);
-    keys::BaseFireball.Set(s, BaseFireball);
-    keys::BaseRain.Set(s, BaseRain);
-    keys::BaseAir.Set(s, BaseAir);
-    keys::BaseMine.Set(s, BaseMine);
+    WriteBaseValues(s, *this);
 }
 
 ES_REGISTER(Levels)
