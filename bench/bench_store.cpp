@@ -23,10 +23,10 @@ struct FrameWriters {
         using namespace keys;
         ints = {&lvl, &lvlpoints, &UsedCrystals, &FeaturePoints, &CoefficientSpeed};
         for (const IntKey* perk : PerkFlags()) ints.push_back(perk);
-        floats = {&currentExp,       &requiredExp,   &HealthPer,     &ManaPer,     &DamagePer, &SpeedPer,
-                  &HealthRegenPer,   &ManaRegenPer,  &DefensePer,    &BlockChancePer,
-                  &BlockStrengthPer, &CritChancePer, &CritDamagePer, &EvadeChance, &Crystals,  &Crystals,
-                  &volume};
+        floats = {&currentExp,       &requiredExp,    &HealthPer,     &ManaPer,     &DamagePer,
+                  &SpeedPer,         &HealthRegenPer, &ManaRegenPer,  &DefensePer,  &BlockChancePer,
+                  &BlockStrengthPer, &CritChancePer,  &CritDamagePer, &EvadeChance, &Crystals,
+                  &Crystals,         &volume};
         for (const FloatKey* base : LevelBaseKeys()) floats.push_back(base);
         for (const FloatKey* bought : PurchaseKeys()) floats.push_back(bought);
     }
@@ -57,8 +57,10 @@ void BM_DurableFlushAllKeys(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         for (const KeyInfo& k : AllKeys()) {
-            if (k.kind == ProgressStore::Kind::Int) store.SetInt(k.name, round);
-            else store.SetFloat(k.name, static_cast<float>(round));
+            if (k.kind == ProgressStore::Kind::Int)
+                store.SetInt(k.name, round);
+            else
+                store.SetFloat(k.name, static_cast<float>(round));
         }
         if (!store.Flush()) state.SkipWithError("flush failed");
     }

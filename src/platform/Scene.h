@@ -85,6 +85,9 @@ class Scene {
     void ScheduleCall(Behaviour& target, int op, double delay, double period);
     void CancelCalls(const Behaviour& target, int op);  // op -1: all of them
     bool HasCall(const Behaviour& target, int op) const;
+    /// Step 4 of the frame on its own: the calls that have fallen due by `time`.
+    /// RunFrame does this; the benchmarks' plain loop drives it directly.
+    void RunDelayedCalls(const Time& time);
     /// Calls `step` once a frame in step 5 until it returns false or `owner` is gone.
     void StartRoutine(Behaviour& owner, std::function<bool()> step);
 
@@ -131,7 +134,6 @@ class Scene {
     void MergePending();
     void RunStarts();
     void RunFixedSteps(Time& time);
-    void RunDelayedCalls(const Time& time);
     void RunRoutines();
     void RunDestroys();
     void DestroyNow(GameObject& object);

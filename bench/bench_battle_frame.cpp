@@ -1,0 +1,86 @@
+// Frame cost of the battle with 100, 1 000 and 10 000 live enemies (knights and
+// bats from the enemy templates, chasing the heroine, physics on, nothing
+// drawn), how it grows with the count, and the engine's own share of the frame
+// against a plain loop that drives the same behaviours and bodies directly.
+//
+// Each repetition builds its battle afresh, runs kWarmFrames frames (every
+// enemy has started and its pulses are going) and then measures kFrames
+// consecutive frames; the figure is the median of the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "BattleBench.h"
+#include "BenchReport.h"
+#include "PlainLoop.h"
+
+using namespace es::bench;
+
+namespace {
+
+constexpr int kWarmFrames = 30;
+constexpr int kFrames = 300;  // 5 s of play
+
+BattleSetup SetupFor(int enemies) {
+    BattleSetup s;
+    s.enemies = enemies;
+    return s;
+}
+
+void Counters(benchmark::State& state, Battle& battle) {
+    state.counters["enemies"] = static_cast<double>(battle.enemies().size());
+    // Enemies between 20 and 150 from the heroine are the ones chasing her.
+    state.counters["chasing_at_end"] = battle.CountWithin(150.0f) - battle.CountWithin(20.0f);
+    state.counters["objects"] = static_cast<double>(battle.scene().objectCount());
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    Battle battle(SetupFor(static_cast<int>(state.range(0))));
+    battle.Frames(kWarmFrames);
+    for (auto _ : state) battle.Frame();
+    Counters(state, battle);
+    state.SetLabel("engine frame, one per iteration");
+}
+BENCHMARK(BM_BattleFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlainLoop(benchmark::State& state) {
+    Battle battle(SetupFor(static_cast<int>(state.range(0))));
+    battle.Frames(kWarmFrames);
+    PlainLoop plain(battle);
+    for (auto _ : state) plain.Frame();
+    Counters(state, battle);
+    state.counters["behaviours"] = static_cast<double>(plain.behaviourCount());
+    state.counters["bodies"] = static_cast<double>(plain.bodyCount());
+    state.SetLabel("same behaviours and bodies, plain loop + raw Box2D");
+}
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KeepingReporter reporter;
+    RunWithDefaults(argc, argv, 5, reporter);
+
+    const double f100 = reporter.Seconds("BM_BattleFrame/100");
+    const double f1k = reporter.Seconds("BM_BattleFrame/1000");
+    const double f10k = reporter.Seconds("BM_BattleFrame/10000");
+    const double plain = reporter.Seconds("BM_PlainLoop/1000");
+    std::printf("\n");
+    if (f100 > 0) PrintFigure("frame, 100 enemies", f100 * 1e3, "ms", "-", true);
+    if (f1k > 0) PrintFigure("frame, 1 000 enemies", f1k * 1e3, "ms", "< 2 ms", f1k < 2e-3);
+    if (f10k > 0) PrintFigure("frame, 10 000 enemies", f10k * 1e3, "ms", "-", true);
+    if (f1k > 0 && f10k > 0)
+        PrintFigure("growth, frame(10 000) / frame(1 000)", f10k / f1k, "x", "<= 11", f10k / f1k <= 11.0);
+    if (f1k > 0 && plain > 0) {
+        PrintFigure("plain loop, 1 000 enemies", plain * 1e3, "ms", "-", true);
+        PrintFigure("engine frame / plain loop (1 000 enemies)", f1k / plain, "x", "<= 1.5",
+                    f1k / plain <= 1.5);
+    }
+    return 0;
+}
