@@ -1,6 +1,7 @@
 #include "enemies/EnemyAttack.h"
 
 #include "platform/Collider2D.h"
+#include "platform/GameObject.h"
 
 namespace es::game {
 
