@@ -112,6 +112,15 @@ class Battle {
         }
     }
 
+    ~Battle() {
+        // Last-made first: each object then leaves the end of the scene's name and
+        // tag lists, which keeps tearing down 100 000 objects from taking seconds.
+        for (auto it = enemies_.rbegin(); it != enemies_.rend(); ++it) engine_->scene()->Destroy(*it);
+        Frame();
+    }
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
     Engine& engine() { return *engine_; }
     Scene& scene() { return *engine_->scene(); }
     GameObject& heroine() { return *heroine_; }

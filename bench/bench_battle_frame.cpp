@@ -59,7 +59,7 @@ void BM_PlainLoop(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(plain.bodyCount());
     state.SetLabel("same behaviours and bodies, plain loop + raw Box2D");
 }
-BENCHMARK(BM_PlainLoop)->Arg(1000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -71,16 +71,21 @@ int main(int argc, char** argv) {
     const double f1k = reporter.Seconds("BM_BattleFrame/1000");
     const double f10k = reporter.Seconds("BM_BattleFrame/10000");
     const double plain = reporter.Seconds("BM_PlainLoop/1000");
+    const double plain10k = reporter.Seconds("BM_PlainLoop/10000");
     std::printf("\n");
     if (f100 > 0) PrintFigure("frame, 100 enemies", f100 * 1e3, "ms", "-", true);
     if (f1k > 0) PrintFigure("frame, 1 000 enemies", f1k * 1e3, "ms", "< 2 ms", f1k < 2e-3);
     if (f10k > 0) PrintFigure("frame, 10 000 enemies", f10k * 1e3, "ms", "-", true);
     if (f1k > 0 && f10k > 0)
         PrintFigure("growth, frame(10 000) / frame(1 000)", f10k / f1k, "x", "<= 11", f10k / f1k <= 11.0);
-    if (f1k > 0 && plain > 0) {
-        PrintFigure("plain loop, 1 000 enemies", plain * 1e3, "ms", "-", true);
-        PrintFigure("engine frame / plain loop (1 000 enemies)", f1k / plain, "x", "<= 1.5",
-                    f1k / plain <= 1.5);
-    }
+    if (plain > 0) PrintFigure("plain loop, 1 000 enemies", plain * 1e3, "ms", "-", true);
+    if (plain10k > 0) PrintFigure("plain loop, 10 000 enemies", plain10k * 1e3, "ms", "-", true);
+    if (plain > 0 && plain10k > 0)
+        PrintFigure("plain loop growth, 10 000 / 1 000", plain10k / plain, "x", "-", true);
+    if (f1k > 0 && plain > 0)
+        PrintFigure("engine / plain loop, 1 000 enemies", f1k / plain, "x", "<= 1.5", f1k / plain <= 1.5);
+    if (f10k > 0 && plain10k > 0)
+        PrintFigure("engine / plain loop, 10 000 enemies", f10k / plain10k, "x", "<= 1.5",
+                    f10k / plain10k <= 1.5);
     return 0;
 }

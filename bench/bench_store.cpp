@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchReport.h"
 #include "platform/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
@@ -72,4 +74,15 @@ BENCHMARK(BM_DurableFlushAllKeys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    es::bench::KeepingReporter reporter;
+    es::bench::RunWithDefaults(argc, argv, 5, reporter);
+    const double writes = reporter.Seconds("BM_FrameStoreWrites");
+    const double flush = reporter.Seconds("BM_DurableFlushAllKeys");
+    std::printf("\n");
+    if (writes > 0)
+        es::bench::PrintFigure("52 store writes of one frame", writes * 1e6, "us", "< 2 us", writes < 2e-6);
+    if (flush > 0)
+        es::bench::PrintFigure("durable flush of all 64 keys (wall)", flush * 1e3, "ms", "-", true);
+    return 0;
+}
