@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AssetDb.h"
+#include "platform/PhysicsLayers.h"
 #include "platform/SceneLoader.h"
 #include "support/TestWorld.h"
 
@@ -79,13 +80,6 @@ class LoaderProbe : public Behaviour {
 const fs::path kFixtures = fs::path(ES_TEST_FIXTURES) / "loader";
 const fs::path kGood = kFixtures / "good";
 
-int TestLayers(std::string_view name) {
-    if (name == "Default") return 0;
-    if (name == "UI") return 5;
-    if (name == "Flesh") return 8;
-    return -1;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += "  " + l + "\n";
@@ -130,7 +124,7 @@ void Fire(const EventCall& call) {
 
 class SceneLoaderTest : public ::testing::Test {
   protected:
-    SceneLoaderTest() : db(kGood), loader(world.engine(), db) { db.SetLayerResolver(TestLayers); }
+    SceneLoaderTest() : db(kGood), loader(world.engine(), db) {}
 
     SceneLoadResult LoadGood(const std::string& name) { return loader.LoadFile(kGood / "scenes" / name); }
 
@@ -151,7 +145,7 @@ TEST_F(SceneLoaderTest, RoundTripBuildsHierarchyTransformsTagsLayersAndFields) {
     GameObject* lvl = s.FindAnyByPath("Canvas/LvlText");
     GameObject* pause = s.FindAnyByPath("Canvas/Pause");
     ASSERT_TRUE(canvas && lvl && pause);
-    EXPECT_EQ(canvas->layer(), 5);
+    EXPECT_EQ(canvas->layer(), PhysicsLayers::NameToLayer("UI"));
     EXPECT_EQ(canvas->tag(), "Untagged");
     EXPECT_EQ(lvl->tag(), "Label");
     EXPECT_EQ(lvl->transform().localPosition(), Vec3(1, 2, 0));
@@ -174,7 +168,7 @@ TEST_F(SceneLoaderTest, RoundTripBuildsHierarchyTransformsTagsLayersAndFields) {
     EXPECT_EQ(pauseProbe->tint, (Color{0.0f, 0.5f, 1.0f, 1.0f}));
 
     GameObject* spawner = s.FindAnyByPath("Spawner");
-    EXPECT_EQ(spawner->layer(), 8);
+    EXPECT_EQ(spawner->layer(), PhysicsLayers::NameToLayer("Flesh"));
     EXPECT_EQ(spawner->transform().localPosition(), Vec3(0, 0, 5));
     EXPECT_EQ(spawner->transform().localRotation(), (Rotation{0, 180, 45}));
     auto* sp = spawner->GetComponent<LoaderProbe>();
@@ -252,7 +246,7 @@ TEST_F(SceneLoaderTest, TemplateUsedInPlaceBindsItsReferencesToItsOwnCopy) {
     GameObject* knight = r.scene->FindAnyByPath("Knight 1");
     ASSERT_NE(knight, nullptr);
     EXPECT_EQ(knight->tag(), "Enemy");
-    EXPECT_EQ(knight->layer(), 8);
+    EXPECT_EQ(knight->layer(), PhysicsLayers::NameToLayer("Flesh"));
     EXPECT_EQ(knight->transform().localPosition(), Vec3(10, 0, 0));
     GameObject* fill = r.scene->FindAnyByPath("Knight 1/HealthBar/Fill");
     auto* probe = knight->GetComponent<LoaderProbe>();
@@ -310,6 +304,13 @@ TEST_F(SceneLoaderTest, TemplatesAreParsedOnceAndShared) {
     EXPECT_EQ(first.templ, second.templ);
     SceneLoadResult r = LoadGood("battle.json");
     EXPECT_EQ(r.scene->FindAnyByPath("Spawner")->GetComponent<LoaderProbe>()->spawn, first.templ);
+}
+
+TEST_F(SceneLoaderTest, LayerNamesCanResolveThroughAnotherTable) {
+    db.SetLayerResolver([](std::string_view name) { return name == "Water" ? 3 : -1; });
+    SceneLoadResult r = loader.LoadText(R"({"objects": [{"name": "Lake", "layer": "Water"}]})", "lake.json");
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    EXPECT_EQ(r.scene->FindAnyByPath("Lake")->layer(), 3);
 }
 
 TEST_F(SceneLoaderTest, BuildIndexLoadsTheListedScene) {
