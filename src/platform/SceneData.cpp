@@ -582,6 +582,8 @@ void TreeCompiler::AddInstance(const Json& desc, int parent, const std::string& 
     std::vector<int> depth(src.size(), 1);
     int deepest = 1;
     for (size_t i = 1; i < src.size(); ++i) {
+        // A template tree has one root, node 0; anything else would have been refused.
+        if (src[i].parent < 0 || static_cast<size_t>(src[i].parent) >= i) return;
         depth[i] = depth[static_cast<size_t>(src[i].parent)] + 1;
         deepest = std::max(deepest, depth[i]);
     }

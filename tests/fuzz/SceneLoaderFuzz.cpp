@@ -1,0 +1,152 @@
+// Coverage-guided fuzzing of the scene and template loader. Each input is loaded
+// as a scene file and as a template file (templates it names come from the loader
+// fixtures); nothing may crash, hang or trip a sanitizer, and a file that gives
+// nothing usable must say why.
+//
+// With Clang this is a libFuzzer target:
+//   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DES_SANITIZE=ON
+//         -DES_BUILD_TESTS=OFF -DES_BUILD_FUZZ=ON
+//   cmake --build build/fuzz --target scene_loader_fuzz
+//   build/fuzz/scene_loader_fuzz tests/fixtures/loader/good/scenes tests/fixtures/loader/good/templates
+// With GCC it builds as a replayer that runs the files or folders given to it once.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/AssetDb.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+
+namespace {
+
+using namespace es::platform;
+namespace fs = std::filesystem;
+
+// The loader fixtures' two behaviours, so that the seed files load cleanly: one
+// with one field of every kind (every value check is reachable), one to point at.
+class LoaderTarget : public Behaviour {
+    ES_COMPONENT(LoaderTarget)
+    std::string label;
+    void Poke() {}
+    static void Describe(TypeBuilder& t) {
+        t.Field("label", &LoaderTarget::label);
+        t.Op("Poke", &LoaderTarget::Poke);
+    }
+};
+
+class LoaderProbe : public Behaviour {
+    ES_COMPONENT(LoaderProbe)
+    bool flag = false;
+    int count = 0;
+    float speed = 0.0f;
+    std::string label;
+    Vec3 offset;
+    Color tint;
+    Ref<GameObject> target;
+    Ref<LoaderTarget> peer;
+    TemplateRef spawn;
+    std::vector<float> speeds;
+    std::vector<int> counts;
+    std::vector<std::string> labels;
+    std::vector<Ref<GameObject>> points;
+    std::vector<TemplateRef> spawns;
+    std::vector<EventCall> onClick;
+    void Add(int) {}
+
+    static void Describe(TypeBuilder& t) {
+        t.Field("flag", &LoaderProbe::flag);
+        t.Field("count", &LoaderProbe::count);
+        t.Field("speed", &LoaderProbe::speed);
+        t.Field("label", &LoaderProbe::label);
+        t.Field("offset", &LoaderProbe::offset);
+        t.Field("tint", &LoaderProbe::tint);
+        t.Field("target", &LoaderProbe::target);
+        t.Field("peer", &LoaderProbe::peer);
+        t.Field("spawn", &LoaderProbe::spawn);
+        t.Field("speeds", &LoaderProbe::speeds);
+        t.Field("counts", &LoaderProbe::counts);
+        t.Field("labels", &LoaderProbe::labels);
+        t.Field("points", &LoaderProbe::points);
+        t.Field("spawns", &LoaderProbe::spawns);
+        t.Field("onClick", &LoaderProbe::onClick);
+        t.Op("Add", &LoaderProbe::Add);
+    }
+};
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "scene_loader_fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+ES_REGISTER(LoaderProbe)
+ES_REGISTER(LoaderTarget)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Engine engine(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+    std::string text(reinterpret_cast<const char*>(data), size);
+    const fs::path assets = fs::path(ES_FUZZ_ASSETS);
+
+    AssetDb db(assets);
+    const fs::path inputTemplate = db.TemplateFile("fuzz/Input");
+    db.SetFileReader([&](const fs::path& file) {
+        FileText out;
+        if (file == inputTemplate) {
+            out.status = FileText::Status::Ok;
+            out.text = text;
+            return out;
+        }
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return out;
+        std::ostringstream s;
+        s << in.rdbuf();
+        out.status = FileText::Status::Ok;
+        out.text = std::move(s).str();
+        return out;
+    });
+
+    SceneLoader loader(engine, db);
+    SceneLoadResult scene = loader.LoadText(text, "input.json");
+    if (!scene.scene && scene.errors.empty()) Fail("a scene failed without a message");
+    if (scene.scene) {
+        engine.SetScene(std::move(scene.scene));
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    AssetDb::TemplateResult templ = db.LoadTemplate("fuzz/Input");
+    if (!templ.templ && templ.errors.empty()) Fail("a template failed without a message");
+    if (templ.templ && engine.scene()) engine.scene()->Instantiate(templ.templ, {}, {});
+    engine.SetScene(nullptr);
+    return 0;
+}
+
+#ifdef ES_FUZZ_REPLAY_MAIN
+// Without libFuzzer: run every file named (folders are walked) once.
+int main(int argc, char** argv) {
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (fs::is_directory(argv[i], ec)) {
+            for (const auto& e : fs::recursive_directory_iterator(argv[i], ec))
+                if (e.is_regular_file()) inputs.push_back(e.path());
+        } else {
+            inputs.emplace_back(argv[i]);
+        }
+    }
+    for (const fs::path& input : inputs) {
+        std::ifstream in(input, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        std::string bytes = std::move(s).str();
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::printf("scene_loader_fuzz: %zu inputs ran cleanly\n", inputs.size());
+    return 0;
+}
+#endif
