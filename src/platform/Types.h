@@ -69,7 +69,9 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Float;
     /// For Component fields: the type the referenced object must carry.
-    const TypeInfo* componentType = nullptr;
+    /// Looked up on use rather than at registration, so that a type may refer to its own
+    /// kind (twins) or two types to each other without recursing into their descriptions.
+    const TypeInfo* (*componentType)() = nullptr;
     /// Stores the value; returns an empty string on success, else what is wrong.
     std::function<std::string(Component&, const FieldValue&)> set;
 };
@@ -214,7 +216,7 @@ TypeBuilder& TypeBuilder::Field(const char* name, M C::*member) {
         // Ref<SomeComponent>
         using Target = typename M::element_type;
         f.kind = FieldKind::Component;
-        f.componentType = &TypeOf<Target>();
+        f.componentType = [] { return &TypeOf<Target>(); };
     }
     f.set = [member](Component& comp, const FieldValue& v) -> std::string {
         C& self = static_cast<C&>(comp);

@@ -52,6 +52,7 @@ class LoaderProbe : public Behaviour {
     std::vector<Ref<GameObject>> points;
     std::vector<TemplateRef> spawns;
     std::vector<EventCall> onClick;
+    Ref<LoaderProbe> twin;  // a reference to its own kind, as twinned enemies hold
     int total = 0;
     int awakes = 0;
     void Add(int n) { total += n; }
@@ -73,6 +74,7 @@ class LoaderProbe : public Behaviour {
         t.Field("points", &LoaderProbe::points);
         t.Field("spawns", &LoaderProbe::spawns);
         t.Field("onClick", &LoaderProbe::onClick);
+        t.Field("twin", &LoaderProbe::twin);
         t.Op("Add", &LoaderProbe::Add);
     }
 };
@@ -214,6 +216,19 @@ TEST_F(SceneLoaderTest, EventsMayShowAndHideAnObject) {
     EXPECT_EQ(calls[0].component, "GameObject");
     EXPECT_EQ(calls[0].op, "SetActive");
     EXPECT_EQ(calls[0].arg, OpArg(true));
+}
+
+TEST_F(SceneLoaderTest, ComponentsMayReferToTheirOwnKind) {
+    SceneLoadResult r = loader.LoadText(R"({"objects": [
+        {"name": "A", "components": [{"type": "LoaderProbe", "twin": {"object": "B"}}]},
+        {"name": "B", "components": [{"type": "LoaderProbe", "twin": {"object": "A"}}]}]})",
+                                        "twins.json");
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    auto* a = r.scene->FindAnyByPath("A")->GetComponent<LoaderProbe>();
+    auto* b = r.scene->FindAnyByPath("B")->GetComponent<LoaderProbe>();
+    EXPECT_EQ(a->twin.get(), b);
+    EXPECT_EQ(b->twin.get(), a);
+    EXPECT_EQ(TypeOf<LoaderProbe>().FindField("twin")->componentType(), &TypeOf<LoaderProbe>());
 }
 
 TEST_F(SceneLoaderTest, ChildrenAreCreatedInFileOrder) {
