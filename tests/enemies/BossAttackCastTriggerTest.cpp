@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/BossAttackCastTrigger.h"
+#include "enemies/TakeDamageZone.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Collider2D.h"
@@ -100,6 +101,24 @@ TEST_F(BossAttackCastTriggerTest, UpdateSpeedHalvesTheCastAndTheSpell) {
     EXPECT_TRUE(spell->activeSelf());
     world.StepSeconds(0.6f, kDt);
     EXPECT_FALSE(spell->activeSelf());
+}
+
+TEST_F(BossAttackCastTriggerTest, EnragedBossHalvesItsCastAndItsStrikeZone) {
+    es::test::EnemyParts boss = es::test::CreateEnemy(world, es::test::EnemyValues{}, {300.0f, 0.0f, 0.0f});
+    boss.health->BossSound = true;
+    boss.health->Rage = true;
+    auto* zone = boss.attack->AddComponent<es::game::TakeDamageZone>();
+    zone->TakeEvery = 2.0f;
+    GameObject* bossCast = world.Create("BossCast", boss.root);
+    auto* bossSpell = bossCast->AddComponent<BossAttackCastTrigger>();
+    world.Step(1, kDt);
+    boss.health->ChangeHealth(-80.0f);
+    world.Step(1, kDt);
+    EXPECT_FLOAT_EQ(bossSpell->CastTime, 0.35f);
+    EXPECT_FLOAT_EQ(bossSpell->SpellTime, 0.6f);
+    EXPECT_FLOAT_EQ(zone->TakeEvery, 1.0f);
+    EXPECT_FLOAT_EQ(boss.pulse->attackCd, 0.5f);
+    EXPECT_FLOAT_EQ(boss.walk->oldSpeed, 30.0f);
 }
 
 }  // namespace
