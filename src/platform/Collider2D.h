@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // FindComponentOn, for Ref<...> fields of this type
 #include "platform/Physics.h"
 
 namespace es::platform {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -108,12 +107,16 @@ using detail::PhysicsShape;
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     enum class Kind { Exit = 0, Enter = 1, Collision = 2 };
 
+    // Contacts live in a pool of slots (no allocation once warm); an id is the
+    // slot and its generation, so an id of an ended contact finds nothing.
     struct Contact {
         PhysicsShape* a = nullptr;  // lower serial
         PhysicsShape* b = nullptr;
         bool trigger = false;
         bool delivered = false;  // the enter went out, so an exit is owed
         bool confirmed = true;   // seen by Box2D since the last rebuild
+        bool alive = false;
+        uint32_t generation = 0;
     };
 
     struct Event {
@@ -123,6 +126,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         Ref<Collider2D> b;
         uint64_t serialA;
         uint64_t serialB;
+        uint32_t order;  // keeps report order among equals when sorting
         Vec2 point;
         Vec2 relativeVelocity;  // of b relative to a
     };
@@ -326,18 +330,36 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- shapes ----------------------------------------------------------------------
     /// The collider's local space in its body's frame.
+    /// The collider's local space in its body's frame. Built from the local
+    /// transforms between the two objects, never from world positions, so that it
+    /// does not drift with rounding as the body travels (a drifting frame would
+    /// rebuild the shape again and again).
     static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb) {
-        const Transform& ct = c.gameObject().transform();
-        Vec3 scale = ct.lossyScale();
         ColliderFrame f;
-        f.scale = {scale.x, scale.y};
-        if (&c.gameObject() == pb.object) return f;
-        const Transform& bt = pb.object->transform();
-        float bodyAngle = bt.rotation().z * kDegToRad;
-        Vec3 rel = ct.position() - bt.position();
-        f.origin = Rotate({rel.x, rel.y}, -bodyAngle);
-        f.angle = ct.rotation().z * kDegToRad - bodyAngle;
+        float degrees = 0.0f;
+        Compose(c.gameObject(), *pb.object, f, degrees);
+        f.angle = degrees * kDegToRad;
         return f;
+    }
+
+    // Follows Transform's own composition: a child sits at parent position +
+    // rotate(parent rotation, parent lossy scale * local position).
+    static void Compose(const GameObject& go, const GameObject& bodyObject, ColliderFrame& f,
+                        float& degrees) {
+        if (&go == &bodyObject || !go.parent()) {
+            Vec3 s = go.transform().lossyScale();
+            f.origin = {};
+            f.scale = {s.x, s.y};
+            degrees = 0.0f;
+            return;
+        }
+        Compose(*go.parent(), bodyObject, f, degrees);
+        const Transform& t = go.transform();
+        Vec3 lp = t.localPosition();
+        Vec3 ls = t.localScale();
+        f.origin = f.origin + Rotate({f.scale.x * lp.x, f.scale.y * lp.y}, degrees * kDegToRad);
+        degrees += t.localRotation().z;
+        f.scale = {f.scale.x * ls.x, f.scale.y * ls.y};
     }
 
     static bool ValidPolygon(const b2Vec2* p, int n) {
@@ -458,6 +480,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
     /// until the next step says which of them still touch.
     void Rebuild(PhysicsShape& s, PhysicsBody* target) {
+        ++rebuilds;
         PhysicsBody* old = s.body;
         DestroyFixture(s);
         if (target != old) {
@@ -475,10 +498,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
 
     void MarkReconcile(PhysicsShape& s) {
-        for (uint64_t id : s.contacts) {
-            auto it = contacts.find(id);
-            if (it != contacts.end()) it->second.confirmed = false;
-        }
+        for (uint64_t id : s.contacts)
+            if (Contact* c = GetContact(id)) c->confirmed = false;
         if (!s.reconcile) {
             s.reconcile = true;
             reconciling.push_back(&s);
@@ -500,22 +521,38 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
 
     // ---- contacts --------------------------------------------------------------------
+    Contact* GetContact(uint64_t id) {
+        uint32_t slot = static_cast<uint32_t>(id);
+        uint32_t generation = static_cast<uint32_t>(id >> 32);
+        if (slot >= contacts.size()) return nullptr;
+        Contact& c = contacts[slot];
+        return c.alive && c.generation == generation ? &c : nullptr;
+    }
+
     Contact* FindContact(PhysicsShape* a, PhysicsShape* b, uint64_t* idOut = nullptr) {
         for (uint64_t id : a->contacts) {
-            auto it = contacts.find(id);
-            if (it == contacts.end()) continue;
-            Contact& c = it->second;
-            if ((c.a == a && c.b == b) || (c.a == b && c.b == a)) {
+            Contact* c = GetContact(id);
+            if (c && ((c->a == a && c->b == b) || (c->a == b && c->b == a))) {
                 if (idOut) *idOut = id;
-                return &c;
+                return c;
             }
         }
         return nullptr;
     }
 
     uint64_t NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger) {
-        uint64_t id = nextContact++;
-        contacts.emplace(id, Contact{a, b, trigger, false, true});
+        uint32_t slot;
+        if (!freeContacts.empty()) {
+            slot = freeContacts.back();
+            freeContacts.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(contacts.size());
+            contacts.emplace_back();
+        }
+        Contact& c = contacts[slot];
+        uint32_t generation = c.generation + 1;
+        c = Contact{a, b, trigger, false, true, true, generation};
+        uint64_t id = (static_cast<uint64_t>(generation) << 32) | slot;
         a->contacts.push_back(id);
         b->contacts.push_back(id);
         return id;
@@ -523,10 +560,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     /// Forgets the contact; an exit goes to `out` when the enter was delivered.
     void EndContact(uint64_t id, std::vector<Event>& out) {
-        auto it = contacts.find(id);
-        if (it == contacts.end()) return;
-        Contact c = it->second;
-        contacts.erase(it);
+        Contact* live = GetContact(id);
+        if (!live) return;
+        Contact c = *live;
+        live->alive = false;
+        freeContacts.push_back(static_cast<uint32_t>(id));
         std::erase(c.a->contacts, id);
         std::erase(c.b->contacts, id);
         if (c.trigger && c.delivered)
@@ -536,13 +574,15 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                            Ref<Collider2D>(c.b->collider),
                            c.a->serial,
                            c.b->serial,
+                           static_cast<uint32_t>(out.size()),
                            {},
                            {}});
     }
 
     void EndAllContacts(PhysicsShape& s) {
-        std::vector<uint64_t> ids = s.contacts;
-        for (uint64_t id : ids) EndContact(id, queue);
+        for (size_t k = s.contacts.size(); k-- > 0;)
+            if (k < s.contacts.size()) EndContact(s.contacts[k], queue);
+        s.contacts.clear();
     }
 
     void ProcessStepContacts() {
@@ -560,7 +600,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 uint64_t nid = NewContact(raw.a, raw.b, raw.trigger);
                 batch.push_back({raw.trigger ? Kind::Enter : Kind::Collision, nid,
                                  Ref<Collider2D>(raw.a->collider), Ref<Collider2D>(raw.b->collider),
-                                 raw.a->serial, raw.b->serial, raw.point, raw.relativeVelocity});
+                                 raw.a->serial, raw.b->serial, static_cast<uint32_t>(batch.size()), raw.point,
+                                 raw.relativeVelocity});
             } else if (c) {
                 EndContact(id, batch);
             }
@@ -568,17 +609,19 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         raws.clear();
         for (PhysicsShape* s : reconciling) {
             s->reconcile = false;
-            std::vector<uint64_t> ids = s->contacts;
-            for (uint64_t id : ids) {
-                auto it = contacts.find(id);
-                if (it != contacts.end() && !it->second.confirmed) EndContact(id, batch);
+            for (size_t k = s->contacts.size(); k-- > 0;) {
+                if (k >= s->contacts.size()) continue;
+                uint64_t id = s->contacts[k];
+                Contact* c = GetContact(id);
+                if (c && !c->confirmed) EndContact(id, batch);
             }
         }
         reconciling.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
+        std::sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
             if (x.kind != y.kind) return x.kind < y.kind;
             if (x.serialA != y.serialA) return x.serialA < y.serialA;
-            return x.serialB < y.serialB;
+            if (x.serialB != y.serialB) return x.serialB < y.serialB;
+            return x.order < y.order;
         });
         for (Event& e : batch) queue.push_back(std::move(e));
         batch.clear();
@@ -602,9 +645,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         if (!a || !b) return;
         switch (e.kind) {
             case Kind::Enter: {
-                auto it = contacts.find(e.contact);
-                if (it == contacts.end()) return;  // ended before anyone heard of it
-                it->second.delivered = true;
+                Contact* c = GetContact(e.contact);
+                if (!c) return;  // ended before anyone heard of it
+                c->delivered = true;
                 Side(e.a, e.b, e.kind, nullptr);
                 Side(e.b, e.a, e.kind, nullptr);
                 break;
@@ -614,7 +657,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 Side(e.b, e.a, e.kind, nullptr);
                 break;
             case Kind::Collision: {
-                if (!contacts.count(e.contact)) return;
+                if (!GetContact(e.contact)) return;
                 Collision2D toA{b, a, &b->gameObject(), e.relativeVelocity, e.point};
                 Side(e.a, e.b, e.kind, &toA);
                 if (Collider2D* a2 = e.a.get(); a2 && e.b.get()) {
@@ -769,8 +812,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2Body* kicker = nullptr;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // creation order
     std::vector<PhysicsShape*> detached;               // shapes whose body went away first
-    std::unordered_map<uint64_t, Contact> contacts;
-    uint64_t nextContact = 1;
+    std::vector<Contact> contacts;
+    std::vector<uint32_t> freeContacts;
+    std::vector<std::pair<uint64_t, Collider2D*>> overlapScratch;
     std::vector<PhysicsShape*> reconciling;
     std::vector<Raw> raws;
     std::vector<Event> queue;
@@ -779,6 +823,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     bool dispatching = false;
     bool stepping = false;
     bool kickNeeded = false;
+    int rebuilds = 0;
 };
 
 // ---- PhysicsWorld ------------------------------------------------------------------------
@@ -873,6 +918,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     Impl& w = *impl_;
     if (c.shape_) return;
     auto* s = new PhysicsShape;
+    s->contacts.reserve(8);  // room for a crowd without growing in play
     s->collider = &c;
     s->serial = c.serial_;
     s->layer = c.gameObject().layer();
@@ -916,14 +962,14 @@ struct OverlapQuery : public b2QueryCallback {
     int mask = PhysicsWorld::kAllLayers;
     bool triggers = true;
     std::vector<Collider2D*>* out = nullptr;
-    std::vector<std::pair<uint64_t, Collider2D*>> found;
+    std::vector<std::pair<uint64_t, Collider2D*>>* found = nullptr;
 
     bool ReportFixture(b2Fixture* f) override {
         auto* s = PhysicsWorld::Impl::ShapeOf(f);
         if (!s || !InMask(s->layer, mask)) return true;
         if (f->IsSensor() && !triggers) return true;
         if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) return true;
-        found.emplace_back(s->serial, s->collider);
+        found->emplace_back(s->serial, s->collider);
         return true;
     }
 };
@@ -958,12 +1004,15 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
     q.xf.Set(ToB2(center), 0.0f);
     q.mask = layerMask;
     q.triggers = includeTriggers;
+    q.found = &impl_->overlapScratch;
+    q.found->clear();
     b2AABB box;
     box.lowerBound = ToB2(center) - b2Vec2(q.circle.m_radius, q.circle.m_radius);
     box.upperBound = ToB2(center) + b2Vec2(q.circle.m_radius, q.circle.m_radius);
     impl_->world.QueryAABB(&q, box);
-    std::sort(q.found.begin(), q.found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [serial, c] : q.found) out.push_back(c);
+    std::sort(q.found->begin(), q.found->end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [serial, c] : *q.found) out.push_back(c);
     return static_cast<int>(out.size());
 }
 
@@ -1002,6 +1051,10 @@ int PhysicsWorld::colliderCount() const {
     size_t n = impl_->detached.size();
     for (const auto& b : impl_->bodies) n += b->shapes.size();
     return static_cast<int>(n);
+}
+
+int PhysicsWorld::shapeRebuilds() const {
+    return impl_->rebuilds;
 }
 
 Rigidbody2D* PhysicsWorld::AttachedRigidbody(const Collider2D& c) {

@@ -87,6 +87,8 @@ class PhysicsWorld {
     /// Live bodies and colliders known to the world (for tests and tools).
     int bodyCount() const;
     int colliderCount() const;
+    /// Colliders rebuilt because their shape, offset, scale or trigger flag changed.
+    int shapeRebuilds() const;
 
     struct Impl;
 

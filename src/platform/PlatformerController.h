@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // FindComponentOn, for Ref<...> fields of this type
 
 namespace es::platform {
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // FindComponentOn, for Ref<...> fields of this type
 #include "platform/Physics.h"
 
 namespace es::platform {

@@ -371,6 +371,26 @@ TEST_F(Collider2DTest, FlippingScaleMirrorsChildRegionsWithoutReenteringCentredO
     EXPECT_EQ(log, (Strings{"reach:exit:ahead", "ahead:exit:reach"}));
 }
 
+TEST_F(Collider2DTest, ChildCollidersOfATravellingBodyAreNotRebuilt) {
+    Rigidbody2D* hero = Mover("hero", {1234.567f, -87.65f, 0}, {37.3f, -11.1f});
+    hero->transform().SetRotation({0, 0, 17.0f});
+    GameObject* arm = world.Create("arm", &hero->gameObject());
+    arm->transform().SetLocalPosition({1.3f, 0.7f, 0});
+    arm->transform().SetLocalRotation({0, 0, 30.0f});
+    arm->transform().SetLocalScale({-1.5f, 1.0f, 1.0f});
+    GameObject* hand = world.Create("hand", arm);
+    hand->transform().SetLocalPosition({0.9f, 0, 0});
+    hand->AddComponent<CircleCollider2D>()->isTrigger = true;
+    arm->AddComponent<BoxCollider2D>()->offset = {0.2f, 0.1f, 0};
+    StepOnce();
+    int before = world.scene().physics().shapeRebuilds();
+    StepOnce(200);
+    EXPECT_EQ(world.scene().physics().shapeRebuilds(), before);
+    arm->transform().SetLocalScale({1.5f, 1.0f, 1.0f});  // a real change is picked up
+    StepOnce();
+    EXPECT_EQ(world.scene().physics().shapeRebuilds(), before + 2);
+}
+
 TEST_F(Collider2DTest, RemovingTheBodyLeavesTheColliderInPlaceAsAFixedOne) {
     // A corpse freezes: its body goes, its collider stays where it lies.
     BoxCollider2D* zone = Zone("zone", {0, 0, 0});
@@ -408,8 +428,26 @@ TEST_F(Collider2DTest, SceneTeardownSendsExitsAndLeavesNothingBehind) {
     StepOnce();
     log.clear();
     world.scene().Clear();
+    // The zone goes first; the hero, still live then, hears it leave.
+    EXPECT_EQ(log, (Strings{"hero:exit:zone"}));
     EXPECT_EQ(world.scene().physics().bodyCount(), 0);
     EXPECT_EQ(world.scene().physics().colliderCount(), 0);
+}
+
+TEST_F(Collider2DTest, SolidBodiesCollideAgainAfterSeparating) {
+    Rigidbody2D* a = Mover("a", {0, 0, 0});
+    Rigidbody2D* b = Mover("b", {3, 0, 0});
+    for (int round = 0; round < 2; ++round) {
+        a->transform().SetPosition({0, 0, 0});
+        b->transform().SetPosition({3, 0, 0});
+        a->velocity = {50.0f, 0.0f};
+        b->velocity = {};
+        StepOnce(8);
+        a->velocity = b->velocity = {};
+        b->transform().SetPosition({30, 0, 0});
+        StepOnce(2);
+    }
+    EXPECT_EQ(log, (Strings{"a:hit:b", "b:hit:a", "a:hit:b", "b:hit:a"}));
 }
 
 }  // namespace
