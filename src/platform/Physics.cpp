@@ -64,6 +64,9 @@ struct PhysicsBody {
     GameObject* object = nullptr;  // the object whose transform the body follows
     Rigidbody2D* rb = nullptr;     // null: the fixed body of a lone collider
     Collider2D* owner = nullptr;   // the lone collider that owns a fixed body
+    // A fixed body that game code has moved: from then on simulated like a
+    // kinematic one (Box2D lets static bodies meet nothing but dynamic ones).
+    bool moving = false;
     std::vector<PhysicsShape*> shapes;
     // The transform as last matched with the body (game units, degrees).
     Vec2 syncedPos;
@@ -294,7 +297,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             if (pb.rb) pb.appliedMass = pb.rb->mass;
             return;
         }
-        float mass = 1.0f;
+        float mass = kKinematicMass;  // a moving fixed collider
         if (pb.rb) {
             float authored = Finite(pb.rb->mass) ? pb.rb->mass : 1.0f;
             mass = pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(authored, kMinMass);
@@ -708,6 +711,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 pb.syncedPos = p.xy();
                 pb.syncedAngle = r.z;
                 kickNeeded = true;
+                if (!pb.rb && !pb.moving) StartMoving(pb);
             }
             pb.preZ = p.z;
             pb.preRotation = r;
@@ -715,7 +719,15 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 PhysicsShape& s = *pb.shapes[k];
                 if (ShapeChanged(s)) Rebuild(s, &pb);
             }
-            if (!pb.rb) continue;
+            if (!pb.rb) {
+                if (pb.moving) {
+                    b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                    b->SetAngularVelocity(0.0f);
+                    pb.prePos = b->GetPosition();
+                    pb.preAngle = b->GetAngle();
+                }
+                continue;
+            }
             Rigidbody2D& rb = *pb.rb;
             ApplySettings(pb, false);
             if (rb.bodyType == BodyType2D::Dynamic) {
@@ -734,6 +746,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             pb.preAngularVelocity = b->GetAngularVelocity();
         }
         if (kickNeeded) Kick();
+    }
+
+    void StartMoving(PhysicsBody& pb) {
+        pb.moving = true;
+        b2Body* b = pb.body;
+        b->SetType(b2_dynamicBody);
+        b->SetGravityScale(0.0f);
+        b->SetFixedRotation(true);
+        for (PhysicsShape* s : pb.shapes) MarkReconcile(*s);
+        RefreshMass(pb);
+        kickNeeded = true;
     }
 
     /// True when the fixture must be rebuilt; friction is updated in place.
@@ -757,7 +780,15 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     void PostStep(float dt) {
         for (size_t i = 0; i < bodies.size(); ++i) {
             PhysicsBody& pb = *bodies[i];
-            if (!pb.rb) continue;
+            if (!pb.rb) {
+                // A moving fixed collider goes only where game code puts it.
+                b2Body* b = pb.body;
+                if (pb.moving && (b->GetPosition() != pb.prePos || b->GetAngle() != pb.preAngle)) {
+                    b->SetTransform(pb.prePos, pb.preAngle);
+                    kickNeeded = true;
+                }
+                continue;
+            }
             Rigidbody2D& rb = *pb.rb;
             b2Body* b = pb.body;
             if (rb.bodyType == BodyType2D::Static) continue;

@@ -26,8 +26,9 @@
 //   - disabling a collider, deactivating or destroying its object, or removing
 //     its body ends its trigger contacts with an exit at once, delivered to the
 //     behaviours that are still live on both sides;
-//   - two colliders on one body never touch; colliders without a Rigidbody2D
-//     (fixed colliders) never touch each other;
+//   - two colliders on one body never touch; two colliders without a
+//     Rigidbody2D (fixed colliders) touch only once game code has moved one of
+//     them (a moved fixed collider is simulated like a kinematic body);
 //   - layers filter contacts through the collision matrix (PhysicsLayers).
 #pragma once
 

@@ -333,6 +333,34 @@ TEST_F(Collider2DTest, TwoKinematicBodiesMeet) {
     EXPECT_EQ(log, (Strings{"a:enter:b", "b:enter:a"}));
 }
 
+TEST_F(Collider2DTest, ColliderMovedByGameCodeWithoutABodyMeetsFixedOnes) {
+    // A projectile that its behaviour moves by hand still hits walls and regions.
+    GameObject* wall = world.Create("wall");
+    wall->transform().SetPosition({10, 0, 0});
+    wall->AddComponent<BoxCollider2D>()->size = {1.0f, 10.0f, 0.0f};
+    Listen(wall);
+    Zone("zone", {20, 0, 0}, 2.0f);
+    GameObject* ball = world.Create("ball");
+    ball->AddComponent<CircleCollider2D>();
+    Listen(ball);
+    for (int i = 0; i < 30; ++i) {
+        ball->transform().Translate({1.0f, 0.0f, 0.0f});
+        StepOnce();
+        EXPECT_FLOAT_EQ(ball->transform().position().x, i + 1.0f);  // nothing pushes it back
+    }
+    EXPECT_EQ(log, (Strings{"wall:hit:ball", "ball:hit:wall", "zone:enter:ball", "ball:enter:zone",
+                            "zone:exit:ball", "ball:exit:zone"}));
+}
+
+TEST_F(Collider2DTest, FixedCollidersThatNeverMoveDoNotTouch) {
+    Zone("zone", {0, 0, 0});
+    GameObject* rock = world.Create("rock");
+    rock->AddComponent<BoxCollider2D>();
+    Listen(rock);
+    StepOnce(3);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Collider2DTest, ChildColliderMovesWithTheAncestorsBodyAndReportsToItsOwnObject) {
     Rigidbody2D* hero = Mover("hero", {-10, 0, 0}, {100.0f, 0.0f});
     GameObject* reach = world.Create("reach", &hero->gameObject());
