@@ -391,7 +391,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     static bool MakeShape(const ColliderShape& s, b2CircleShape& circle, b2PolygonShape& poly,
                           b2Shape*& out) {
         const float skin = b2_polygonRadius;
-        const float minCore = b2_linearSlop;
+        // The smallest core half-size; keeps every polygon's area clear of Box2D's
+        // degenerate-shape assertion.
+        const float minCore = 0.25f * b2_linearSlop;
         if (!Finite(s.center) || !Finite(s.halfSize) || !Finite(s.angle) || !Finite(s.radius)) return false;
         for (int i = 0; i < s.count && i < ColliderShape::kMaxPoints; ++i)
             if (!Finite(s.points[i])) return false;
@@ -408,8 +410,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             case ColliderShape::Kind::Box: {
                 float hx = s.halfSize.x * kScale, hy = s.halfSize.y * kScale;
                 if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
-                poly.SetAsBox(std::max(hx - skin, minCore), std::max(hy - skin, minCore), ToB2(s.center),
-                              s.angle);
+                // Small boxes get a thinner skin rather than growing past their outline.
+                float rounding = std::min(skin, std::max(std::min(hx, hy) - minCore, 0.0f));
+                poly.SetAsBox(std::max(hx - rounding, minCore), std::max(hy - rounding, minCore),
+                              ToB2(s.center), s.angle);
+                poly.m_radius = rounding;
                 out = &poly;
                 return true;
             }
@@ -418,6 +423,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
                 float halfWidth = s.vertical ? hx : hy;   // across the long axis
                 float halfLength = s.vertical ? hy : hx;  // along it
+                if (halfWidth < 4.0f * minCore) {         // too thin to round: a plain box
+                    poly.SetAsBox(std::max(hx, minCore), std::max(hy, minCore), ToB2(s.center), s.angle);
+                    poly.m_radius = 0.0f;
+                    out = &poly;
+                    return true;
+                }
                 if (halfLength <= halfWidth + minCore) {
                     circle.m_p = ToB2(s.center);
                     circle.m_radius = halfWidth;
@@ -425,7 +436,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                     return true;
                 }
                 // A thin core rounded by the capsule's radius.
-                float core = std::min(minCore, halfWidth * 0.5f);
+                float core = minCore;
                 float rounding = halfWidth - core;
                 float coreLength = halfLength - rounding;
                 if (s.vertical)

@@ -116,4 +116,30 @@ TEST_F(PhysicsWorldTest, EveryColliderKindHasAnOutline) {
     EXPECT_TRUE(broken->IsSimulated());
 }
 
+TEST_F(PhysicsWorldTest, SmallCollidersKeepTheirAuthoredSize) {
+    auto* coin = Make("coin", {0, 0, 0});
+    coin->size = {0.2f, 0.2f, 0.0f};
+    coin->isTrigger = true;
+    auto* speck = Make("speck", {5, 0, 0});
+    speck->size = {0.001f, 0.001f, 0.0f};
+    auto* needle = Make<CapsuleCollider2D>("needle", {10, 0, 0});
+    needle->size = {0.001f, 0.5f, 0.0f};
+    auto* pip = Make<CapsuleCollider2D>("pip", {15, 0, 0});
+    pip->size = {0.1f, 0.3f, 0.0f};
+    GameObject* body = world.Create("body");
+    body->transform().SetPosition({20, 0, 0});
+    body->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+    body->AddComponent<BoxCollider2D>()->size = {0.001f, 0.001f, 0.0f};
+    StepOnce();
+    auto at = [&](float x, float y) { return physics().OverlapCircle({x, y}, 0.001f).size(); };
+    EXPECT_EQ(at(0.095f, 0.0f), 1u);  // edges where authored (corners are rounded a little)
+    EXPECT_EQ(at(0.0f, -0.095f), 1u);
+    EXPECT_EQ(at(0.12f, 0.0f), 0u);
+    EXPECT_EQ(at(15.0f, 0.14f), 1u);
+    EXPECT_EQ(at(15.0f, 0.17f), 0u);
+    EXPECT_EQ(at(15.06f, 0.0f), 0u);
+    EXPECT_TRUE(speck->IsSimulated());
+    EXPECT_TRUE(needle->IsSimulated());
+}
+
 }  // namespace
