@@ -182,10 +182,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         if (begin && !raw.trigger) {
             b2WorldManifold wm;
             contact->GetWorldManifold(&wm);
-            if (contact->GetManifold()->pointCount > 0) raw.point = FromB2(wm.points[0]);
             b2Body* ba = contact->GetFixtureA()->GetBody();
             b2Body* bb = contact->GetFixtureB()->GetBody();
-            b2Vec2 p = wm.points[0];
+            // A solid contact begins with at least one point; the centre is a fallback only.
+            b2Vec2 p = contact->GetManifold()->pointCount > 0 ? wm.points[0] : ba->GetWorldCenter();
+            raw.point = FromB2(p);
             raw.relativeVelocity =
                 FromB2(bb->GetLinearVelocityFromWorldPoint(p) - ba->GetLinearVelocityFromWorldPoint(p));
         }
