@@ -1,0 +1,264 @@
+#include "app/Autopilot.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/PhysicsLayers.h"
+#include "platform/PlatformerController.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+
+namespace es::app {
+
+using platform::GameObject;
+using platform::Scene;
+using platform::Vec3;
+
+const char* ModeName(Autopilot::Mode mode) {
+    switch (mode) {
+        case Autopilot::Mode::None:
+            return "none";
+        case Autopilot::Mode::Idle:
+            return "idle";
+        case Autopilot::Mode::Approach:
+            return "approach";
+        case Autopilot::Mode::Fight:
+            return "fight";
+        case Autopilot::Mode::Retreat:
+            return "retreat";
+        case Autopilot::Mode::GameOver:
+            return "game over";
+    }
+    return "?";
+}
+
+Autopilot::Autopilot(AutopilotLayout layout, AutopilotTuning tuning)
+    : layout_(std::move(layout)), tuning_(tuning) {}
+
+Autopilot::~Autopilot() {
+    LetGoOfEverything();
+}
+
+void Autopilot::Bind(Scene& scene) {
+    scene_ = &scene;
+    // Panels start hidden, so look them up whether or not they are shown.
+    auto find = [&](const std::string& path) { return scene.FindAnyByPath(path); };
+    heroine_ = find(layout_.heroine);
+    controller_ = heroine_ ? heroine_->GetComponent<platform::PlatformerController>() : nullptr;
+    feet_ = heroine_ ? heroine_->FindChild("GroundCheck") : nullptr;
+    left_ = find(layout_.left);
+    right_ = find(layout_.right);
+    jump_ = find(layout_.jump);
+    strike_ = find(layout_.strike);
+    GameObject* bar = find(layout_.healthBar);
+    healthBar_ = bar ? bar->GetComponent<platform::Slider>() : nullptr;
+    gameOver_ = find(layout_.gameOverPanel);
+    newBattle_ = find(layout_.newBattle);
+    restingPlace_ = nullptr;
+    groundMask_ = platform::PhysicsLayers::GetMask({layout_.groundLayer});
+
+    // Whatever was held belonged to the old scene's buttons.
+    heldDir_ = 0;
+    mode_ = Mode::None;
+    lastStrike_ = kLongAgo;
+    lastJump_ = kLongAgo;
+    gameOverFrames_ = 0;
+    newBattlePressed_ = false;
+    stillFrames_ = 0;
+    lastX_ = heroine_ ? heroine_->transform().position().x : 0.0f;
+}
+
+void Autopilot::LetGoOfEverything() {
+    Walk(0);
+}
+
+void Autopilot::Walk(int dir) {
+    if (dir == heldDir_) return;
+    if (heldDir_ < 0) platform::ReleaseButton(left_.get(), false);
+    if (heldDir_ > 0) platform::ReleaseButton(right_.get(), false);
+    heldDir_ = 0;
+    if (dir == 0) return;
+    // A button that is not there or not usable takes no press; try again next frame.
+    if (platform::PressButton(dir < 0 ? left_.get() : right_.get())) {
+        heldDir_ = dir;
+        ++presses_.walks;
+    }
+}
+
+void Autopilot::PressJump() {
+    if (frame_ - lastJump_ < tuning_.jumpEvery) return;
+    if (platform::ClickButton(jump_.get())) {
+        lastJump_ = frame_;
+        ++presses_.jumps;
+    }
+}
+
+void Autopilot::PressStrike() {
+    if (frame_ - lastStrike_ < tuning_.strikeEvery) return;
+    if (platform::ClickButton(strike_.get())) {
+        lastStrike_ = frame_;
+        ++presses_.strikes;
+    }
+}
+
+Autopilot::Target Autopilot::NearestEnemy(Scene& scene, Vec3 from, int side) const {
+    Target best;
+    for (const GameObject* marker : scene.FindGameObjectsWithTag(layout_.enemyTag)) {
+        Vec3 p = marker->transform().position();
+        float dx = p.x - from.x;
+        if ((side > 0 && dx <= 0.0f) || (side < 0 && dx >= 0.0f)) continue;
+        float dy = p.y - from.y;
+        float d = std::sqrt(dx * dx + dy * dy);
+        // The first of equally near enemies wins: the tag index keeps a stable order.
+        if (!best.found || d < best.distance) {
+            best.found = true;
+            best.position = p;
+            best.distance = d;
+        }
+    }
+    return best;
+}
+
+float Autopilot::HealthShare() const {
+    const platform::Slider* bar = healthBar_.get();
+    return bar ? bar->normalizedValue() : 1.0f;
+}
+
+bool Autopilot::FacingRight(const GameObject& heroine) const {
+    if (const platform::PlatformerController* c = controller_.get()) return c->facingRight;
+    return heroine.transform().localScale().x >= 0.0f;
+}
+
+bool Autopilot::Grounded() const {
+    const platform::PlatformerController* c = controller_.get();
+    return !c || c->grounded;
+}
+
+Vec3 Autopilot::Feet(const GameObject& heroine) const {
+    if (const GameObject* f = feet_.get()) return f->transform().position();
+    return heroine.transform().position();
+}
+
+bool Autopilot::Blocked(Scene& scene, Vec3 from, int dir, float distance) const {
+    if (dir == 0 || groundMask_ == 0) return false;
+    platform::RaycastHit2D hit =
+        scene.physics().Raycast(from.xy(), {static_cast<float>(dir), 0.0f}, distance, groundMask_, false);
+    return static_cast<bool>(hit);
+}
+
+void Autopilot::Step(platform::Engine& engine) {
+    Scene* scene = engine.scene();
+    if (!scene) return;
+    if (scene != scene_) Bind(*scene);
+    ++frame_;
+
+    // The run is over: take in the panel for a moment, then start a new battle.
+    if (GameObject* panel = gameOver_.get(); panel && panel->activeInHierarchy()) {
+        mode_ = Mode::GameOver;
+        LetGoOfEverything();
+        if (++gameOverFrames_ >= tuning_.gameOverWait && !newBattlePressed_ &&
+            platform::ClickButton(newBattle_.get())) {
+            newBattlePressed_ = true;
+            ++presses_.newBattles;
+        }
+        return;
+    }
+    gameOverFrames_ = 0;
+
+    GameObject* heroine = heroine_.get();
+    if (!heroine || !heroine->activeInHierarchy()) {
+        mode_ = Mode::None;
+        LetGoOfEverything();
+        return;
+    }
+
+    const Vec3 at = heroine->transform().position();
+    const bool facingRight = FacingRight(*heroine);
+    const int facing = facingRight ? 1 : -1;
+    const float health = HealthShare();
+    const Target enemy = NearestEnemy(*scene, at);
+
+    int dir = 0;
+    bool jump = false;
+    bool strike = false;
+
+    if (!enemy.found || enemy.distance > tuning_.engageDistance) {
+        mode_ = Mode::Idle;
+        if (!restingPlace_ && !layout_.restingPlace.empty())
+            restingPlace_ = scene->Find(layout_.restingPlace);
+        if (GameObject* rest = restingPlace_.get()) {
+            float dx = rest->transform().position().x - at.x;
+            if (std::fabs(dx) > tuning_.restRadius) dir = dx > 0.0f ? 1 : -1;
+        }
+    } else {
+        const float dx = enemy.position.x - at.x;
+        const float dy = enemy.position.y - at.y;
+        const int toward = dx >= 0.0f ? 1 : -1;
+        const bool inReachSideways = std::fabs(dx) <= tuning_.reach;
+        const bool inReach = inReachSideways && std::fabs(dy) <= tuning_.verticalReach;
+        // Looked for at head height, so that a crate behind her does not count as a wall.
+        const Vec3 head{at.x, Feet(*heroine).y + 16.0f, at.z};
+        const Target behind = NearestEnemy(*scene, at, -toward);
+        const bool roomBehind = !Blocked(*scene, head, -toward, tuning_.roomNeeded) &&
+                                !(behind.found && std::fabs(behind.position.x - at.x) < tuning_.clearBehind);
+
+        // Backing away starts at low health with an enemy close, and goes on until
+        // she has recovered, has shaken it off or has run out of room.
+        const bool keepRetreating = mode_ == Mode::Retreat && health < tuning_.safeHealth &&
+                                    enemy.distance < 2.0f * tuning_.dangerDistance;
+        const bool startRetreating = health < tuning_.lowHealth && enemy.distance < tuning_.dangerDistance;
+        if ((keepRetreating || startRetreating) && roomBehind) {
+            mode_ = Mode::Retreat;
+            dir = -toward;
+        } else if (inReach) {
+            mode_ = Mode::Fight;
+            // The strike lands in front of her: turn first when the enemy is behind.
+            // An enemy right on top of her is struck whichever way she faces.
+            if (toward != facing && std::fabs(dx) > 3.0f)
+                dir = toward;
+            else
+                strike = true;
+        } else {
+            mode_ = Mode::Approach;
+            if (inReachSideways && dy > tuning_.hopHeight) {
+                // It hovers or stands above her: hop at it and strike on the way up.
+                jump = true;
+                if (toward != facing && std::fabs(dx) > 3.0f) dir = toward;
+            } else if (inReachSideways && dy < -tuning_.verticalReach) {
+                // She stands above it: walk on, off the platform's edge.
+                dir = facing;
+            } else {
+                dir = toward;
+            }
+        }
+        // Whatever she is doing, an enemy in front and in reach gets the staff.
+        if (inReach && (toward == facing || std::fabs(dx) <= 3.0f)) strike = true;
+    }
+
+    // Walking into something low: jump over it. Something as tall as she is
+    // (a wall) is not worth a jump.
+    if (dir != 0 && Grounded()) {
+        Vec3 feet = Feet(*heroine);
+        Vec3 knee{at.x, feet.y + 3.0f, at.z};
+        Vec3 head{at.x, feet.y + 16.0f, at.z};
+        float look = tuning_.obstacleLook + 4.0f;
+        if (Blocked(*scene, knee, dir, look) && !Blocked(*scene, head, dir, look)) jump = true;
+    }
+    // Pressing on without getting anywhere: jump.
+    if (dir != 0 && std::fabs(at.x - lastX_) < 0.01f) {
+        if (++stillFrames_ >= tuning_.stuckFrames) {
+            jump = true;
+            stillFrames_ = 0;
+        }
+    } else {
+        stillFrames_ = 0;
+    }
+    lastX_ = at.x;
+
+    Walk(dir);
+    if (jump && Grounded()) PressJump();
+    if (strike) PressStrike();
+}
+
+}  // namespace es::app

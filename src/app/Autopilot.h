@@ -1,0 +1,163 @@
+// The headless heroine: plays a battle through the on-screen buttons a player
+// touches (left, right, jump, strike, and "New battle" on the game-over panel),
+// pressing and releasing them exactly as a finger would. It reads the scene to
+// decide (where she and the enemies are, her health bar, what is in her way)
+// and never changes game state itself, so a battle it plays is a battle a
+// player could have played. It has no random source of its own: the same scene
+// gives the same presses, which keeps a seeded run repeatable.
+//
+// Each frame, before the engine runs it, the pilot picks one of these modes:
+//   - GameOver: the game-over panel is up; wait a moment, then press "New battle";
+//   - Retreat: health is low and an enemy is close; walk away while there is room;
+//   - Fight: an enemy is within reach; face it and strike;
+//   - Approach: walk toward the nearest enemy, jumping over what blocks the way
+//     and hopping at an enemy that hovers or stands above her;
+//   - Idle: nobody to fight, or nobody near enough to be worth the walk; wait at
+//     the mana zone for them to come.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace es::platform {
+class Engine;
+class Scene;
+class Slider;
+class PlatformerController;
+}  // namespace es::platform
+
+namespace es::app {
+
+/// Where the pilot finds what it looks at and presses, as scene paths.
+struct AutopilotLayout {
+    std::string heroine = "Character";
+    std::string left = "Canvas/Controls/Left";
+    std::string right = "Canvas/Controls/Right";
+    std::string jump = "Canvas/Controls/Jump";
+    std::string strike = "Canvas/Controls/Attack";
+    std::string healthBar = "Canvas/HUD/HealthBar";
+    std::string gameOverPanel = "Canvas/GameOverPanel";
+    std::string newBattle = "Canvas/GameOverPanel/NewBattleButton";
+    /// Where to wait when no enemy is about (absent: wait where she stands).
+    std::string restingPlace = "ManaRegenZone";
+    /// The marker every living enemy carries.
+    std::string enemyTag = "Alive";
+    /// Physics layer of what she can bump into and jump over.
+    std::string groundLayer = "Ground";
+};
+
+/// How the pilot plays. Distances are in world units, times in frames.
+struct AutopilotTuning {
+    /// How far in front of her centre the staff strike lands.
+    float reach = 26.0f;
+    /// How far above or below her centre an enemy can be and still be struck.
+    float verticalReach = 14.0f;
+    /// Health share below which she backs away from a close enemy, and the share
+    /// at which she stops backing away.
+    float lowHealth = 0.3f;
+    float safeHealth = 0.5f;
+    /// An enemy this close counts as a threat when her health is low.
+    float dangerDistance = 45.0f;
+    /// She stops backing away when a wall is this close behind her, or an enemy
+    /// is within `clearBehind` on the side she would back into.
+    float roomNeeded = 30.0f;
+    float clearBehind = 80.0f;
+    /// How far ahead of her feet she looks for something to jump over.
+    float obstacleLook = 10.0f;
+    /// An enemy this much higher than her, and within reach sideways, is hopped at.
+    float hopHeight = 10.0f;
+    /// Frames between two strike presses and between two jump presses.
+    int strikeEvery = 4;
+    int jumpEvery = 30;
+    /// Walking this many frames without getting anywhere means she is stuck: jump.
+    int stuckFrames = 20;
+    /// Frames to look at the game-over panel before pressing "New battle".
+    int gameOverWait = 90;
+    /// Distance from the resting place that counts as being there.
+    float restRadius = 12.0f;
+    /// Enemies farther than this are left to come to her; she waits at the resting
+    /// place rather than run to a far end of the level after each new arrival.
+    float engageDistance = 300.0f;
+};
+
+class Autopilot {
+  public:
+    enum class Mode { None, Idle, Approach, Fight, Retreat, GameOver };
+
+    /// What the pilot has pressed so far (over every battle it played).
+    struct Presses {
+        int strikes = 0;
+        int jumps = 0;
+        int walks = 0;  ///< presses of left or right
+        int newBattles = 0;
+    };
+
+    Autopilot() = default;
+    explicit Autopilot(AutopilotLayout layout, AutopilotTuning tuning = {});
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    /// Looks at the current scene and presses or lets go of buttons; call it
+    /// before every frame. A new scene is picked up by itself.
+    void Step(platform::Engine& engine);
+
+    Mode mode() const { return mode_; }
+    const Presses& presses() const { return presses_; }
+    /// Direction she is being walked: -1, 0 or +1.
+    int walking() const { return heldDir_; }
+
+  private:
+    struct Target {
+        bool found = false;
+        platform::Vec3 position;
+        float distance = 0.0f;
+    };
+
+    void Bind(platform::Scene& scene);
+    void LetGoOfEverything();
+    void Walk(int dir);
+    void PressJump();
+    void PressStrike();
+    /// The nearest enemy; with `side` -1 or +1, the nearest on that side of `from` only.
+    Target NearestEnemy(platform::Scene& scene, platform::Vec3 from, int side = 0) const;
+    float HealthShare() const;
+    bool FacingRight(const platform::GameObject& heroine) const;
+    bool Grounded() const;
+    /// A solid thing of the ground layer within `distance` of `from` toward `dir`.
+    bool Blocked(platform::Scene& scene, platform::Vec3 from, int dir, float distance) const;
+    platform::Vec3 Feet(const platform::GameObject& heroine) const;
+
+    AutopilotLayout layout_;
+    AutopilotTuning tuning_;
+
+    const platform::Scene* scene_ = nullptr;
+    platform::Ref<platform::GameObject> heroine_;
+    platform::Ref<platform::PlatformerController> controller_;
+    platform::Ref<platform::GameObject> feet_;
+    platform::Ref<platform::GameObject> left_, right_, jump_, strike_;
+    platform::Ref<platform::Slider> healthBar_;
+    platform::Ref<platform::GameObject> gameOver_, newBattle_;
+    platform::Ref<platform::GameObject> restingPlace_;
+    int groundMask_ = 0;
+
+    Mode mode_ = Mode::None;
+    int heldDir_ = 0;
+    int64_t lastStrike_ = kLongAgo;
+    int64_t lastJump_ = kLongAgo;
+    int gameOverFrames_ = 0;
+    bool newBattlePressed_ = false;
+    float lastX_ = 0.0f;
+    int stillFrames_ = 0;
+    int64_t frame_ = 0;
+    Presses presses_;
+
+    static constexpr int64_t kLongAgo = -1000000;
+};
+
+const char* ModeName(Autopilot::Mode mode);
+
+}  // namespace es::app
