@@ -1,0 +1,109 @@
+// What a headless battle came to: how long the heroine lasted, the waves that
+// came, the enemies of each kind that entered and fell, the experience and
+// levels she gained, the score and her deaths. It watches the scene between
+// frames (reading, never changing anything) and carries on across the new
+// battles started from the game-over panel, so that one run of `emberstaff sim`
+// sums up everything that happened in it.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Ref.h"
+
+namespace es::platform {
+class Engine;
+class Scene;
+}  // namespace es::platform
+
+namespace es::game {
+class EnemyHealth;
+class Damage;
+class MobStatUpgrader;
+class WaveSpawner;
+}  // namespace es::game
+
+namespace es::app {
+
+class Autopilot;
+
+class BattleReport {
+  public:
+    struct KindCount {
+        int created = 0;
+        int killed = 0;
+    };
+
+    /// Looks at the scene as the last frame left it; call it between frames
+    /// (before each one, and once more at the end).
+    void Observe(platform::Engine& engine);
+    /// Adds the battle's figures to `summary`: short ones for a progress line,
+    /// the whole report (under "battle") for the final summary.
+    void Report(platform::Engine& engine, nlohmann::ordered_json& summary, bool final);
+    /// The pilot whose presses the final summary lists (optional, not owned).
+    void SetPilot(const Autopilot* pilot) { pilot_ = pilot; }
+
+    /// Battle scenes seen (the first one and every new battle after a death).
+    int battles() const { return battles_; }
+    int waves() const { return waves_; }
+    int deaths() const { return deaths_; }
+    int created() const;
+    int killed() const;
+    /// Per enemy kind (the name of the enemy's object), in name order.
+    const std::map<std::string, KindCount>& kinds() const { return kinds_; }
+    /// Experience the kills gave the heroine.
+    double experience() const { return experience_; }
+    /// Game seconds from the start of the run to the heroine's first death; the
+    /// whole run while she has not died.
+    double survivedSeconds() const;
+    int startLevel() const { return startLevel_; }
+    /// Waves she outlived in her first life: every wave that came before the next
+    /// one arrived with her still standing (all of them while she has not died).
+    int wavesSurvived() const;
+    /// Kills before her first death (all of them while she has not died).
+    int killsBeforeFirstDeath() const { return firstDeath_ >= 0.0 ? killsAtFirstDeath_ : killed(); }
+
+  private:
+    struct Tracked {
+        platform::Ref<game::EnemyHealth> health;
+        const game::EnemyHealth* key = nullptr;
+        std::string kind;
+    };
+    struct Clock {
+        platform::Ref<game::WaveSpawner> spawner;
+        float lastTimer = 0.0f;
+    };
+
+    void EnterScene(platform::Engine& engine, platform::Scene& scene);
+    void CountKillsAndLosses();
+    void FindNewEnemies(platform::Scene& scene);
+    void CountWaves();
+    void WatchHeroine(platform::Engine& engine);
+
+    const platform::Scene* scene_ = nullptr;
+    std::vector<Tracked> tracked_;
+    std::unordered_set<const game::EnemyHealth*> trackedKeys_;
+    std::vector<Clock> clocks_;
+    platform::Ref<game::Damage> heroine_;
+    platform::Ref<game::MobStatUpgrader> growth_;
+    bool heroineDown_ = false;
+
+    std::map<std::string, KindCount> kinds_;
+    int battles_ = 0;
+    int waves_ = 0;
+    int deaths_ = 0;
+    double experience_ = 0.0;
+    double runStart_ = -1.0;
+    double lastSeen_ = 0.0;
+    double firstDeath_ = -1.0;
+    int wavesAtFirstDeath_ = 0;
+    int killsAtFirstDeath_ = 0;
+    int startLevel_ = 0;
+    float lastScore_ = 0.0f;
+    const Autopilot* pilot_ = nullptr;
+};
+
+}  // namespace es::app

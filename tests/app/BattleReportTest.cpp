@@ -1,0 +1,152 @@
+// The battle report counts what happened between frames: waves, enemies by
+// kind, kills with their experience, the heroine's deaths and how long she
+// lasted, across new battles.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/BattleReport.h"
+#include "combat/Damage.h"
+#include "spawning/Spawner.h"
+#include "support/GameFixtures.h"
+
+using namespace es::platform;
+using es::app::BattleReport;
+using es::test::TestWorld;
+
+namespace {
+
+class BattleReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.store().SetFloat("BaseHealth", 50.0f);
+        world.store().SetInt("lvl", 3);
+        heroine = world.Create("Character")->AddComponent<es::game::Damage>();
+    }
+
+    es::game::StarterSpawner* AddSpawner(int waves, const char* kind = "StarterKnight") {
+        auto* s = world.Create("SpawnPoint")->AddComponent<es::game::StarterSpawner>();
+        s->SpawnEvery = 1;
+        s->Spawn1Times = waves;
+        es::test::KnightValues v;
+        v.name = kind;
+        v.withFeedback = false;
+        s->StarterKnight = es::test::KnightTemplate(v);
+        return s;
+    }
+
+    /// Runs frames, letting the report look between them as the sim does. What the
+    /// test built comes to life first, as a loaded scene does before the sim looks.
+    void Run(int frames) {
+        world.scene().SpawnAll();
+        for (int i = 0; i < frames; ++i) {
+            report.Observe(world.engine());
+            world.Step();
+        }
+        report.Observe(world.engine());
+    }
+
+    std::vector<es::game::EnemyHealth*> Enemies() {
+        return world.scene().FindObjectsOfType<es::game::EnemyHealth>();
+    }
+
+    TestWorld world;
+    BattleReport report;
+    es::game::Damage* heroine = nullptr;
+};
+
+TEST_F(BattleReportTest, CountsTheWavesAndTheEnemiesTheyBringByKind) {
+    AddSpawner(3);
+    Run(60 * 4);
+    EXPECT_EQ(report.waves(), 3);
+    EXPECT_EQ(report.created(), 3);
+    ASSERT_EQ(report.kinds().count("StarterKnight"), 1u);
+    EXPECT_EQ(report.kinds().at("StarterKnight").created, 3);
+    EXPECT_EQ(report.killed(), 0);
+    EXPECT_EQ(report.battles(), 1);
+    EXPECT_EQ(report.startLevel(), 3);
+}
+
+TEST_F(BattleReportTest, CountsAKillAndItsExperienceOnce) {
+    AddSpawner(1, "TankKnight");
+    Run(5);
+    ASSERT_EQ(Enemies().size(), 1u);
+    Enemies()[0]->currenthealth = 0.0f;
+    Run(60);
+    EXPECT_EQ(report.killed(), 1);
+    EXPECT_EQ(report.kinds().at("TankKnight").killed, 1);
+    EXPECT_DOUBLE_EQ(report.experience(), 5.0);
+    Run(60);
+    EXPECT_EQ(report.killed(), 1);
+    EXPECT_EQ(report.created(), 1) << "a dying enemy is not a new one";
+}
+
+TEST_F(BattleReportTest, TheFirstDeathEndsTheTimeSurvivedAndTheWavesOutlived) {
+    AddSpawner(10);
+    Run(60 * 3 + 30);
+    ASSERT_EQ(report.waves(), 4);
+    EXPECT_EQ(report.wavesSurvived(), 4) << "alive: every wave so far";
+    heroine->currenthealth = 0.0f;
+    Run(2);
+    EXPECT_EQ(report.deaths(), 1);
+    EXPECT_NEAR(report.survivedSeconds(), 3.5, 0.05);
+    EXPECT_EQ(report.wavesSurvived(), 3) << "the fourth wave got her";
+    Run(60 * 3);
+    EXPECT_EQ(report.deaths(), 1) << "one death, however long she lies there";
+    EXPECT_NEAR(report.survivedSeconds(), 3.5, 0.05);
+    EXPECT_EQ(report.wavesSurvived(), 3);
+}
+
+TEST_F(BattleReportTest, ANewBattleAddsToTheTotals) {
+    AddSpawner(2);
+    Run(60 * 2);
+    heroine->currenthealth = 0.0f;
+    Run(2);
+
+    // The new battle: a fresh scene with its own heroine and spawn point.
+    world.engine().SetScene(std::make_unique<Scene>(world.engine(), "battle"));
+    heroine = world.Create("Character")->AddComponent<es::game::Damage>();
+    AddSpawner(2);
+    Run(60 * 2);
+    EXPECT_EQ(report.battles(), 2);
+    EXPECT_EQ(report.waves(), 4);
+    EXPECT_EQ(report.created(), 4);
+    heroine->currenthealth = 0.0f;
+    Run(2);
+    EXPECT_EQ(report.deaths(), 2);
+    EXPECT_NEAR(report.survivedSeconds(), 2.0, 0.05) << "the first life is what counts";
+}
+
+TEST_F(BattleReportTest, ASceneWithoutAHeroineIsNoBattle) {
+    world.engine().SetScene(std::make_unique<Scene>(world.engine(), "menu"));
+    Run(10);
+    EXPECT_EQ(report.battles(), 0);
+}
+
+TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGist) {
+    AddSpawner(2);
+    Run(60 * 2);
+    nlohmann::ordered_json line;
+    report.Report(world.engine(), line, false);
+    EXPECT_EQ(line["waves"], 2);
+    EXPECT_EQ(line["killed"], 0);
+    EXPECT_EQ(line["level"], 3);
+    EXPECT_EQ(line["deaths"], 0);
+    EXPECT_FALSE(line.contains("battle"));
+
+    nlohmann::ordered_json summary;
+    report.Report(world.engine(), summary, true);
+    ASSERT_TRUE(summary.contains("battle"));
+    const auto& b = summary["battle"];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : b.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
+                                              "deaths", "battles", "waves", "enemiesCreated", "enemiesKilled",
+                                              "byKind", "experience", "startLevel", "level", "currentExp",
+                                              "score", "bestScore"}));
+    EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
+    EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);
+    EXPECT_EQ(b["waves"], 2);
+}
+
+}  // namespace
