@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxSceneIndex = 9999;
 constexpr int kMaxFrames = 10'000'000;
 constexpr double kMaxSimSeconds = 1.0e7;  // about 116 days of game time
+constexpr int kMaxLevel = 190;            // the level table's last row
 
 std::optional<Language> LanguageFromCode(const std::string& code) {
     if (code == "en") return Language::English;
@@ -35,6 +36,13 @@ std::string ParseSize(std::string_view text, int& width, int& height) {
     width = w;
     height = h;
     return {};
+}
+
+std::optional<Difficulty> DifficultyFromName(const std::string& name) {
+    if (name == "normal") return Difficulty::Normal;
+    if (name == "painful") return Difficulty::Painful;
+    if (name == "fatal") return Difficulty::Fatal;
+    return std::nullopt;
 }
 
 Invocation Exit(int code, std::string out, std::string err) {
@@ -98,8 +106,9 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     Invocation inv;
     SimOptions& o = inv.sim;
     o.assets = defaultAssets;
-    std::string assets, store, lang;
+    std::string assets, store, lang, difficulty, screenshot;
     int scene = 0;
+    int level = 1;
     OptionSet options("emberstaff sim",
                       "Runs a scene headless at a fixed 1/60 s frame and prints a summary. The run is\n"
                       "the same for the same seed. The progress store is in memory unless --store is given.");
@@ -108,13 +117,24 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
         .Unsigned("seed", "K", &o.seed, "seed of the random source (default 1)")
         .Text("store", "PATH", &store, "use this progress file instead of a throw-away store")
         .Choice("lang", {"en", "uk", "ru"}, &lang, "set the interface language before the scene loads")
+        .Choice("difficulty", {"normal", "painful", "fatal"}, &difficulty,
+                "set the difficulty before the scene loads (default: the store's, normal when new)")
+        .Int("level", "N", &level, 1, kMaxLevel, "the heroine's starting level (throw-away store only)")
+        .Text("screenshot", "FILE", &screenshot, "draw the last frame headless and save it to FILE (PNG)")
         .Flag("json", &o.json, "print the summary as JSON")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
+    // A chosen level would overwrite the player's progress: only a throw-away store may start anywhere.
+    if (options.Given("level") && options.Given("store"))
+        return Exit(kUsageError, "",
+                    "emberstaff sim: --level sets up a throw-away store; it cannot be used with --store\n");
     inv.kind = Invocation::Kind::Sim;
     if (options.Given("scene")) o.scene = scene;
     if (options.Given("store")) o.store = store;
     if (options.Given("lang")) o.language = LanguageFromCode(lang);
+    if (options.Given("difficulty")) o.difficulty = DifficultyFromName(difficulty);
+    if (options.Given("level")) o.level = level;
+    o.screenshot = screenshot;
     if (options.Given("assets")) o.assets = assets;
     return inv;
 }
@@ -156,6 +176,18 @@ const char* LanguageCode(Language language) {
             break;
     }
     return "en";
+}
+
+const char* DifficultyName(Difficulty difficulty) {
+    switch (difficulty) {
+        case Difficulty::Painful:
+            return "painful";
+        case Difficulty::Fatal:
+            return "fatal";
+        case Difficulty::Normal:
+            break;
+    }
+    return "normal";
 }
 
 Invocation ParseCommandLine(const std::vector<std::string>& args,

@@ -14,6 +14,7 @@
 namespace es::app {
 
 enum class Language { English, Ukrainian, Russian };
+enum class Difficulty { Normal, Painful, Fatal };
 
 /// Exit code for a command line that cannot be run (bad option, bad value).
 inline constexpr int kUsageError = 2;
@@ -37,6 +38,12 @@ struct SimOptions {
     uint64_t seed = 1;
     std::optional<std::filesystem::path> store;
     std::optional<Language> language;
+    /// Set before the scene loads; none: whatever the store holds (normal in a throw-away store).
+    std::optional<Difficulty> difficulty;
+    /// The heroine's starting level, in a throw-away store only.
+    std::optional<int> level;
+    /// Non-empty: draw the last frame headless and save it here (PNG).
+    std::filesystem::path screenshot;
     bool json = false;
 };
 
@@ -63,5 +70,6 @@ Invocation ParseCommandLine(const std::vector<std::string>& args, const std::fil
 std::string TopUsage();
 
 const char* LanguageCode(Language language);
+const char* DifficultyName(Difficulty difficulty);
 
 }  // namespace es::app

@@ -7,7 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include "app/Autopilot.h"
+#include "app/BattleReport.h"
 #include "app/Startup.h"
+#include "frontend/GameWindow.h"
 #include "platform/Engine.h"
 #include "platform/ProgressStore.h"
 #include "platform/QuitRequest.h"
@@ -76,6 +79,8 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
                                                  std::make_unique<platform::SeededRandom>(options_.seed));
     platform::Engine& engine = *engine_;
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
+    if (options_.difficulty) ApplyDifficulty(engine.store(), *options_.difficulty);
+    if (options_.level) ApplyStartingLevel(engine.store(), *options_.level);
     InstallScenes(engine, options_.assets);
 
     if (std::string error = OpenFirstScene(engine, options_.assets, options_.scene, kBattleSceneIndex, err);
@@ -130,18 +135,41 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     } else {
         out << FormatSummary(summary_) << timing.str();
     }
+    int code = 0;
+    if (finish_) code = finish_(engine, err);
     engine.Shutdown();
     if (!engine.store().lastError().empty()) {
         err << "emberstaff sim: the progress store could not be saved: " << engine.store().lastError()
             << "\n";
         return 1;
     }
-    return 0;
+    return code;
 }
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     SimRun run(options);
-    // The battle's reporters and its autopilot join here as they are built.
+    // The heroine plays herself through the on-screen buttons; the report watches
+    // the battle between frames.
+    auto pilot = std::make_shared<Autopilot>();
+    auto battle = std::make_shared<BattleReport>();
+    battle->SetPilot(pilot.get());
+    run.SetPilot([pilot, battle](platform::Engine& engine) {
+        battle->Observe(engine);
+        pilot->Step(engine);
+    });
+    run.AddReporter([battle](platform::Engine& engine, Summary& summary, bool final) {
+        battle->Report(engine, summary, final);
+    });
+    if (!options.screenshot.empty()) {
+        run.SetFinish([path = options.screenshot](platform::Engine& engine, std::ostream& e) {
+            // One more frame, drawn headless and saved: the battle as the run left it.
+            frontend::WindowOptions window;
+            window.screenshot = path;
+            window.frames = 1;
+            window.mute = true;
+            return frontend::GameWindow::Run(engine, window, e);
+        });
+    }
     return run.Run(out, err);
 }
 

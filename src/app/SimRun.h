@@ -39,8 +39,13 @@ class SimRun {
     explicit SimRun(SimOptions options);
     ~SimRun();
 
+    /// Runs after the last frame and the summary, before the scene is torn down
+    /// (the screenshot); its non-zero result becomes the run's exit code.
+    using Finish = std::function<int(platform::Engine& engine, std::ostream& err)>;
+
     void AddReporter(Reporter reporter) { reporters_.push_back(std::move(reporter)); }
     void SetPilot(Pilot pilot) { pilot_ = std::move(pilot); }
+    void SetFinish(Finish finish) { finish_ = std::move(finish); }
 
     /// Opens the store and the scene and runs. The summary goes to `out` (JSON
     /// with --json), progress lines and problems to `err`. Returns the exit code.
@@ -56,6 +61,7 @@ class SimRun {
     SimOptions options_;
     std::vector<Reporter> reporters_;
     Pilot pilot_;
+    Finish finish_;
     std::unique_ptr<platform::Engine> engine_;
     Summary summary_;
     int startIndex_ = -1;

@@ -43,6 +43,17 @@ void ApplyLanguage(platform::ProgressStore& store, Language language) {
     game::keys::LanguageSelected.Set(store, 1);
 }
 
+void ApplyDifficulty(platform::ProgressStore& store, Difficulty difficulty) {
+    game::keys::Painful.Set(store, difficulty == Difficulty::Painful ? 1 : 0);
+    game::keys::Fatal.Set(store, difficulty == Difficulty::Fatal ? 1 : 0);
+}
+
+void ApplyStartingLevel(platform::ProgressStore& store, int level) {
+    // The battle's Levels loads the row of this level and writes its base values when it starts.
+    game::keys::lvl.Set(store, level);
+    game::keys::currentExp.Set(store, 0.0f);
+}
+
 void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir) {
     engine.Get<platform::AssetDb>().SetAssetsDir(assetsDir);
     engine.Get<platform::SceneManager>().SetFactory(

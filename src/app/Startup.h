@@ -35,6 +35,10 @@ std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::file
 /// language as chosen, so the first-run language panel does not ask again.
 void ApplyLanguage(platform::ProgressStore& store, Language language);
 
+/// Writes the difficulty flags the growth and the spawners read ("Painful", "Fatal").
+void ApplyDifficulty(platform::ProgressStore& store, Difficulty difficulty);
+/// Starts the heroine at `level` with no experience gathered in it.
+void ApplyStartingLevel(platform::ProgressStore& store, int level);
 /// Points the engine's scene manager at the scene files of `assetsDir`.
 void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir);
 

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"sim --scene 1.5", "--scene: '1.5' is not a whole number"},
                       BadCase{"sim --scene -1", "--scene: '-1' is out of range"},
                       BadCase{"sim --json=yes", "--json takes no value"},
+                      BadCase{"sim --difficulty hard", "'hard' is not one of normal|painful|fatal"},
+                      BadCase{"sim --level 0", "--level: '0' is out of range (1..190)"},
+                      BadCase{"sim --level 191", "--level: '191' is out of range (1..190)"},
+                      BadCase{"sim --level 5 --store /tmp/p.db", "--level sets up a throw-away store"},
                       BadCase{"sim --fast", "unknown option '--fast' for 'emberstaff sim'"},
                       BadCase{"sim extra", "unexpected argument 'extra'"},
                       BadCase{"sim -s 5", "unexpected argument '-s'"},
@@ -114,6 +118,27 @@ TEST(CommandLine, SimDefaultsAndValues) {
     EXPECT_EQ(inv.sim.store, std::filesystem::path("/tmp/p.db"));
     EXPECT_TRUE(inv.sim.json);
     EXPECT_EQ(inv.sim.assets, "/a");
+}
+
+TEST(CommandLine, SimSetsUpTheBattle) {
+    Invocation inv = Parse("sim");
+    EXPECT_FALSE(inv.sim.difficulty.has_value()) << "the store's own difficulty stands";
+    EXPECT_FALSE(inv.sim.level.has_value());
+    EXPECT_TRUE(inv.sim.screenshot.empty());
+
+    struct {
+        const char* name;
+        Difficulty difficulty;
+    } cases[] = {
+        {"normal", Difficulty::Normal}, {"painful", Difficulty::Painful}, {"fatal", Difficulty::Fatal}};
+    for (const auto& c : cases) {
+        inv = Parse(std::string("sim --difficulty ") + c.name + " --level 30 --screenshot /tmp/last.png");
+        ASSERT_EQ(inv.kind, Invocation::Kind::Sim) << inv.err;
+        EXPECT_EQ(inv.sim.difficulty, c.difficulty);
+        EXPECT_STREQ(DifficultyName(c.difficulty), c.name);
+        EXPECT_EQ(inv.sim.level, 30);
+        EXPECT_EQ(inv.sim.screenshot, std::filesystem::path("/tmp/last.png"));
+    }
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSignAndLaterOptionsWin) {

@@ -135,6 +135,33 @@ TEST_F(SimRunTest, ANamedStoreKeepsWhatTheRunWrote) {
     EXPECT_EQ(game::keys::Ukr.Get(*reopened.store, -1), 0);
 }
 
+TEST_F(SimRunTest, DifficultyAndStartingLevelAreInTheStoreBeforeTheSceneLoads) {
+    Write("scenes/field.json", R"({"objects": [{"name": "Rock"}]})");
+    options_.difficulty = Difficulty::Fatal;
+    options_.level = 30;
+    SimRun run(options_);
+    ASSERT_EQ(run.Run(out_, err_), 0) << err_.str();
+    const platform::ProgressStore& store = run.engine()->store();
+    EXPECT_EQ(game::keys::Fatal.Get(store, 0), 1);
+    EXPECT_EQ(game::keys::Painful.Get(store, -1), 0);
+    EXPECT_EQ(game::keys::lvl.Get(store, 0), 30);
+}
+
+TEST(ApplyDifficulty, WritesBothFlags) {
+    struct {
+        Difficulty difficulty;
+        int painful, fatal;
+    } cases[] = {{Difficulty::Normal, 0, 0}, {Difficulty::Painful, 1, 0}, {Difficulty::Fatal, 0, 1}};
+    for (const auto& c : cases) {
+        auto store = platform::ProgressStore::InMemory();
+        game::keys::Painful.Set(*store, 1);  // a previous choice is replaced
+        game::keys::Fatal.Set(*store, 1);
+        ApplyDifficulty(*store, c.difficulty);
+        EXPECT_EQ(game::keys::Painful.Get(*store, -1), c.painful) << DifficultyName(c.difficulty);
+        EXPECT_EQ(game::keys::Fatal.Get(*store, -1), c.fatal) << DifficultyName(c.difficulty);
+    }
+}
+
 TEST(ApplyLanguage, WritesTheTwoFlagsAndMarksTheChoice) {
     struct {
         Language language;
