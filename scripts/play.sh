@@ -10,7 +10,7 @@ exe=build/release/emberstaff
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" play "$@"
 fi
-echo "No display found: running a headless battle instead."
-"$exe" sim --seconds 120 --seed 1 "$@"
-SDL_VIDEODRIVER=dummy "$exe" play --screenshot build/emberstaff-screenshot.png --frames 60
-echo "Screenshot written to build/emberstaff-screenshot.png"
+echo "No display found: running a 120 s battle headless on the autopilot instead."
+# Options given to this script come last, so they win (for example --seed 7 or --difficulty fatal).
+"$exe" sim --seconds 120 --seed 1 --difficulty normal --screenshot build/emberstaff-screenshot.png "$@"
+echo "Screenshot of the last frame written to build/emberstaff-screenshot.png"

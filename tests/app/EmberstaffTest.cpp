@@ -174,6 +174,38 @@ TEST(Emberstaff, SimWithOneSeedPrintsTheSameJsonEveryTime) {
     EXPECT_GT(summary.at("objectsAlive").get<int>(), 0);
 }
 
+TEST(Emberstaff, TheBattleOnTheAutopilotIsTheSameForTheSameSeed) {
+    const Result a = Exec("sim --seconds 120 --seed 1 --json");
+    const Result b = Exec("sim --seconds 120 --seed 1 --json");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    const nlohmann::json summary = nlohmann::json::parse(a.out);
+    EXPECT_EQ(summary.at("scene"), "battle");
+    const nlohmann::json& battle = summary.at("battle");
+    EXPECT_GT(battle.at("waves").get<int>(), 0);
+    EXPECT_GT(battle.at("enemiesKilled").get<int>(), 0);
+    EXPECT_GT(battle.at("experience").get<double>(), 0.0);
+    EXPECT_GT(battle.at("survivedSeconds").get<double>(), 0.0);
+    // The progress line tells how the battle goes.
+    EXPECT_NE(a.err.find("waves"), std::string::npos) << a.err;
+}
+
+TEST(Emberstaff, SimSavesThePictureOfTheBattlesLastFrame) {
+    const fs::path png = TempPath("emberstaff-battle.png");
+    fs::remove(png);
+    const Result r = Exec("sim --seconds 3 --screenshot '" + png.string() + "'", kNoDisplay);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("survivedSeconds"), std::string::npos) << "the summary comes first";
+    ASSERT_TRUE(fs::exists(png));
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1280);
+    EXPECT_EQ(loaded->h, 720);
+    SDL_FreeSurface(loaded);
+    fs::remove(png);
+}
+
 TEST(Emberstaff, SimOfASceneThatIsNotThereFailsClearly) {
     const Result r = Exec("sim --scene 999 --seconds 1");
     EXPECT_EQ(r.code, 1);

@@ -1,0 +1,223 @@
+// The battle scene as authored: it loads cleanly, carries what the behaviours
+// look for by name, and a minute on the autopilot is a real fight: enemies come,
+// fall, give experience, and the progress lands in the store.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "app/BattleReport.h"
+#include "combat/AttackTrigger.h"
+#include "combat/Damage.h"
+#include "combat/ManaRegenZone.h"
+#include "combat/ManaScript.h"
+#include "combat/PlayerAttack.h"
+#include "economy/Inventory.h"
+#include "enemies/MobStatUpgrader.h"
+#include "flow/CameraFollow.h"
+#include "flow/Pause.h"
+#include "flow/SceneLoaderOLD.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/PlatformerController.h"
+#include "platform/ProgressStore.h"
+#include "platform/Random.h"
+#include "platform/Rendering.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneManager.h"
+#include "platform/Ui.h"
+#include "progress/Levels.h"
+#include "spawning/Spawner.h"
+
+using namespace es::platform;
+using es::app::Autopilot;
+using es::app::BattleReport;
+
+namespace {
+
+constexpr int kBattleIndex = 1;
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// An engine that builds scenes from the game's assets, as the app does.
+std::unique_ptr<Engine> MakeEngine(std::unique_ptr<ProgressStore> store, uint64_t seed) {
+    auto engine = std::make_unique<Engine>(std::move(store), std::make_unique<SeededRandom>(seed));
+    engine->Get<SceneManager>().SetFactory([](Engine& e, int index) -> std::unique_ptr<Scene> {
+        SceneLoadResult loaded = SceneLoader(e).LoadBuildIndex(index);
+        return loaded.ok() ? std::move(loaded.scene) : nullptr;
+    });
+    return engine;
+}
+
+SceneLoadResult LoadBattle(Engine& engine) {
+    return SceneLoader(engine).LoadBuildIndex(kBattleIndex);
+}
+
+class BattleSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine = MakeEngine(ProgressStore::InMemory(), 1);
+        SceneLoadResult loaded = LoadBattle(*engine);
+        for (const std::string& e : loaded.errors) ADD_FAILURE() << e;
+        ASSERT_TRUE(loaded.scene);
+        engine->SetScene(std::move(loaded.scene));
+    }
+
+    Scene& scene() { return *engine->scene(); }
+    GameObject* Find(const std::string& path) { return scene().FindAnyByPath(path); }
+
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(BattleSceneTest, IsBuildIndexOneAndNamedBattle) {
+    EXPECT_EQ(scene().name(), "battle");
+    EXPECT_EQ(scene().buildIndex(), kBattleIndex);
+}
+
+TEST_F(BattleSceneTest, TheHeroineCarriesHerBehavioursAndTheStrikeRegion) {
+    GameObject* heroine = scene().Find("Character");
+    ASSERT_TRUE(heroine);
+    EXPECT_EQ(heroine->tag(), "Player");
+    EXPECT_TRUE(heroine->GetComponent<PlatformerController>());
+    EXPECT_TRUE(heroine->GetComponent<es::game::Levels>());
+    EXPECT_TRUE(heroine->GetComponent<es::game::Damage>());
+    EXPECT_TRUE(heroine->GetComponent<es::game::ManaScript>());
+    EXPECT_TRUE(heroine->GetComponent<es::game::PlayerAttack>());
+    GameObject* strike = scene().Find("CharactersAttack");
+    ASSERT_TRUE(strike);
+    EXPECT_EQ(strike->parent(), heroine);
+    EXPECT_EQ(strike->tag(), "PlayersAttack");
+    EXPECT_TRUE(strike->GetComponent<es::game::AttackTrigger>());
+}
+
+TEST_F(BattleSceneTest, TheMeetingPointsAreWhereTheBehavioursLookForThem) {
+    GameObject* canvas = scene().Find("Canvas");
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(canvas->GetComponent<es::game::MobStatUpgrader>());
+    EXPECT_TRUE(canvas->GetComponent<es::game::Inventory>());
+    EXPECT_TRUE(canvas->GetComponent<es::game::Pause>());
+    EXPECT_TRUE(canvas->GetComponent<es::game::SceneLoaderOLD>());
+    GameObject* zone = scene().Find("ManaRegenZone");
+    ASSERT_TRUE(zone);
+    EXPECT_TRUE(zone->GetComponent<es::game::ManaRegenZone>());
+    GameObject* camera = scene().Find("Main Camera");
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->GetComponent<Camera>());
+    EXPECT_TRUE(camera->GetComponent<Animator>()) << "hits on the heroine shake it";
+    EXPECT_TRUE(camera->GetComponent<es::game::CameraFollow>());
+}
+
+TEST_F(BattleSceneTest, EverySoundTheBehavioursPlayHasItsSource) {
+    for (const char* name :
+         {"ButtonSound",      "BlockSound",    "CritSound",     "BaseAttack",    "BaseCopyAttack",
+          "FireBall",         "Explosion",     "AirAttackCast", "AirAttackHit",  "ControlSpellCast",
+          "LevitationCast",   "KnightFall",    "KnightJump",    "KnightAttack",  "BatAttack",
+          "BossAttack",       "KnightDeath",   "KnightGetHit1", "KnightGetHit2", "KnightGetHit3",
+          "BatDeath",         "BatGetHit",     "BossDeath",     "BossGetHit",    "InventoryOpening",
+          "InventoryClosing", "PotionDrinking"}) {
+        GameObject* go = scene().Find(name);
+        ASSERT_TRUE(go) << name;
+        EXPECT_TRUE(go->GetComponent<AudioSource>()) << name;
+    }
+}
+
+TEST_F(BattleSceneTest, TheOnScreenControlsDriveTheHeroine) {
+    Button* left = Find("Canvas/Controls/Left")->GetComponent<Button>();
+    Button* right = Find("Canvas/Controls/Right")->GetComponent<Button>();
+    Button* jump = Find("Canvas/Controls/Jump")->GetComponent<Button>();
+    Button* strike = Find("Canvas/Controls/Attack")->GetComponent<Button>();
+    ASSERT_TRUE(left && right && jump && strike);
+    EXPECT_EQ(left->horizontal, -1.0f);
+    EXPECT_EQ(right->horizontal, 1.0f);
+    EXPECT_EQ(jump->inputButton, "Jump");
+    ASSERT_EQ(strike->onClick.size(), 1u);
+    EXPECT_EQ(strike->onClick[0].op, "Attack");
+    EXPECT_EQ(CheckEventCall(strike->onClick[0]), "");
+    // Each control is what a finger on its spot of the screen presses.
+    for (Button* b : {left, right, jump, strike}) {
+        Rect r = b->GetComponent<UiRect>()->CanvasRect();
+        EXPECT_EQ(FindButtonAt(scene(), r.Center()), b) << b->gameObject().name();
+    }
+}
+
+TEST_F(BattleSceneTest, SpawnPointsGrowFromSingleKnightsToMixedWaves) {
+    std::vector<es::game::Spawner*> spawners = scene().FindObjectsOfType<es::game::Spawner>();
+    ASSERT_GE(spawners.size(), 2u);
+    for (const es::game::Spawner* s : spawners) {
+        EXPECT_GT(s->Spawn1Times, 0) << "the first waves are single knights";
+        EXPECT_GT(s->Spawn6Times, 0) << "the mixed waves never run out";
+        EXPECT_TRUE(s->StarterKnight);
+        for (const TemplateRef* t : {&s->SimpleKnight, &s->AttackKnight, &s->TankKnight, &s->RegenKnight,
+                                     &s->FastKnight, &s->BatSimple, &s->BatAttacker, &s->BatTank})
+            EXPECT_TRUE(*t);
+    }
+}
+
+TEST_F(BattleSceneTest, ThePanelsWaitHiddenAndTheirButtonsLeadToScenes) {
+    for (const char* panel : {"Canvas/PausePanel", "Canvas/GameOverPanel", "Canvas/LoadingScreen"}) {
+        ASSERT_TRUE(Find(panel)) << panel;
+        EXPECT_FALSE(Find(panel)->activeSelf()) << panel;
+    }
+    for (const char* path : {"Canvas/PauseButton", "Canvas/PausePanel/ResumeButton",
+                             "Canvas/PausePanel/RestartButton", "Canvas/PausePanel/MenuButton",
+                             "Canvas/GameOverPanel/NewBattleButton", "Canvas/GameOverPanel/MenuButton"}) {
+        GameObject* go = Find(path);
+        ASSERT_TRUE(go) << path;
+        const Button* b = go->GetComponent<Button>();
+        ASSERT_TRUE(b) << path;
+        ASSERT_FALSE(b->onClick.empty()) << path;
+        for (const EventCall& call : b->onClick) EXPECT_EQ(CheckEventCall(call), "") << path;
+    }
+}
+
+// ---- a minute of battle ---------------------------------------------------------------
+
+TEST(BattleSceneRunTest, AMinuteOnTheAutopilotKillsEnemiesAndSavesTheProgress) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("emberstaff-battle-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(file);
+    {
+        ProgressStore::OpenResult opened = ProgressStore::Open(file);
+        ASSERT_TRUE(opened.store) << opened.error;
+        std::unique_ptr<Engine> engine = MakeEngine(std::move(opened.store), 7);
+        SceneLoadResult loaded = LoadBattle(*engine);
+        ASSERT_TRUE(loaded.ok());
+        engine->SetScene(std::move(loaded.scene));
+
+        Autopilot pilot;
+        BattleReport report;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            report.Observe(*engine);
+            pilot.Step(*engine);
+            engine->RunFrame(kFrame);
+        }
+        report.Observe(*engine);
+
+        EXPECT_GT(report.waves(), 0);
+        EXPECT_GT(report.created(), 0);
+        EXPECT_GT(report.killed(), 0);
+        EXPECT_GT(report.experience(), 0.0);
+        EXPECT_GT(pilot.presses().strikes, 0);
+        const ProgressStore& store = engine->store();
+        EXPECT_TRUE(store.GetInt("lvl", 0) > 1 || store.GetFloat("currentExp", 0.0f) > 0.0f);
+        engine->Shutdown();
+    }
+    // What the battle gained is in the file, not only in memory.
+    ProgressStore::OpenResult reopened = ProgressStore::Open(file);
+    ASSERT_TRUE(reopened.store) << reopened.error;
+    const ProgressStore& saved = *reopened.store;
+    EXPECT_GE(saved.GetInt("lvl", 0), 1);
+    EXPECT_TRUE(saved.GetInt("lvl", 0) > 1 || saved.GetFloat("currentExp", 0.0f) > 0.0f);
+    EXPECT_TRUE(saved.HasKey("BaseAttack"));
+    reopened.store.reset();
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + "-wal");
+    std::filesystem::remove(file.string() + "-shm");
+}
+
+}  // namespace
