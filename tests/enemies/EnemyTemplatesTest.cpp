@@ -54,6 +54,6 @@ TEST_P(EnemyTemplatesTest, EnemyFromItsTemplateWalksUpToTheHeroineAndStrikesHer)
 
 INSTANTIATE_TEST_SUITE_P(Enemies, EnemyTemplatesTest,
                          ::testing::Values(TemplateCase{"enemies/SimpleKnight", false, -8.0f},
-                                           TemplateCase{"enemies/SimpleBat", true, -30.0f}));
+                                           TemplateCase{"enemies/BatSimple", true, -30.0f}));
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Code-built enemies for tests: a melee knight and a flying bat, each with its
 // health, walk, melee pulse, strike region and jump regions, as the templates
-// assets/templates/enemies/SimpleKnight.json and SimpleBat.json build them; a
+// assets/templates/enemies/SimpleKnight.json and BatSimple.json build them; a
 // floor; and the battle around them (the heroine with a body, the sounds and
 // the growth factor). Everything is created dormant; it comes to life at the
 // next Step.
@@ -57,7 +57,7 @@ struct EnemyValues {
 /// obstacle and heroine jump regions, "GroundCheck" for a knight and, for a ranger,
 /// "RangedAttack" and "RangedAttackWhenControlled".
 inline platform::TemplateRef EnemyTemplate(EnemyValues v = {}) {
-    if (v.bat && v.health.name == "SimpleKnight") v.health.name = "SimpleBat";
+    if (v.bat && v.health.name == "SimpleKnight") v.health.name = "BatSimple";
     v.health.gravityScale = v.gravityScale;
     platform::TemplateRef base = KnightTemplate(v.health);
     return platform::MakeTemplate(v.health.name, [base, v](platform::Scene& scene) {
