@@ -56,4 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Enemies, EnemyTemplatesTest,
                          ::testing::Values(TemplateCase{"enemies/SimpleKnight", false, -8.0f},
                                            TemplateCase{"enemies/BatSimple", true, -30.0f}));
 
+TEST(EnemyTemplatesCrowdTest, KnightsStandingInOneAnotherNeitherHopNorSwing) {
+    TestWorld world;
+    EnemyBattle::Setup setup;
+    setup.heroineAt = {-400.0f, 0.0f, 0.0f};  // beyond the chase
+    EnemyBattle battle(world, setup);
+    es::test::AddFloor(world, -8.0f);
+    AssetDb::TemplateResult r = world.engine().Get<AssetDb>().LoadTemplate("enemies/SimpleKnight");
+    ASSERT_NE(r.templ, nullptr);
+    for (float x : {0.0f, 2.0f, 4.0f}) es::test::CreateEnemy(world, r.templ, {x, 0.0f, 0.0f});
+    world.StepSeconds(3.0f, kDt);
+    EXPECT_EQ(es::test::Sound(world, "KnightJump")->playCount(), 0);
+    EXPECT_EQ(es::test::Sound(world, "KnightAttack")->playCount(), 0);
+}
+
 }  // namespace

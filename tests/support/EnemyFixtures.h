@@ -80,8 +80,11 @@ inline platform::TemplateRef EnemyTemplate(EnemyValues v = {}) {
         auto* pulse = root->AddComponent<game::EnemyAttackWithAnim>();
 
         // The art faces +x at a positive x scale; the strike region lies ahead of it.
+        // The regions sit on the enemies' layer so that they meet the heroine and the
+        // level but never the other enemies; the controlled strike meets only enemies.
         GameObject* attack = health->Attack.get();
         attack->SetName("Attack (1)");
+        attack->SetLayer(LayerNamed("Enemy"));
         attack->transform().SetLocalPosition({v.reach, 0.0f, 0.0f});
         auto* attackBox = attack->AddComponent<BoxCollider2D>();
         attackBox->isTrigger = true;
@@ -94,18 +97,21 @@ inline platform::TemplateRef EnemyTemplate(EnemyValues v = {}) {
         walk->Attack = attack;
 
         GameObject* controlled = health->AttackWhenControlled.get();
+        controlled->SetLayer(LayerNamed("ControlledEnemy"));
         controlled->SetActive(false);
         walk->AttackWhenControlled = controlled;
         walk->AliveIndicator = health->AliveIndicator;
 
         // The jump regions sit just ahead at body height, clear of a floor.
         GameObject* obstacle = health->JumpTriggerObstacle.get();
+        obstacle->SetLayer(LayerNamed("Enemy"));
         obstacle->transform().SetLocalPosition({1.5f, 0.5f, 0.0f});
         auto* obstacleBox = obstacle->AddComponent<BoxCollider2D>();
         obstacleBox->isTrigger = true;
         obstacleBox->size = {1.0f, 1.0f, 0.0f};
         obstacle->AddComponent<game::JumpTriggerForEnemy>()->rb = body;
         GameObject* leap = health->JumpTriggerPlayer.get();
+        leap->SetLayer(LayerNamed("Enemy"));
         leap->transform().SetLocalPosition({3.0f, 0.5f, 0.0f});
         auto* leapBox = leap->AddComponent<BoxCollider2D>();
         leapBox->isTrigger = true;
