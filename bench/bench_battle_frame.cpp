@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BattleBench.h"
@@ -22,10 +23,23 @@ namespace {
 constexpr int kWarmFrames = 30;
 constexpr int kFrames = 300;  // 5 s of play
 
+// EMBERSTAFF_BENCH_FRAMES shortens the window, for runs under a profiler.
+int Frames() {
+    const char* env = std::getenv("EMBERSTAFF_BENCH_FRAMES");
+    int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : kFrames;
+}
+
 BattleSetup SetupFor(int enemies) {
     BattleSetup s;
     s.enemies = enemies;
     return s;
+}
+
+// Apart, so that a profiler can be told to look at the measured frames only
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+__attribute__((noinline)) void MeasuredFrame(Battle& battle) {
+    battle.Frame();
 }
 
 void Counters(benchmark::State& state, Battle& battle) {
@@ -38,7 +52,7 @@ void Counters(benchmark::State& state, Battle& battle) {
 void BM_BattleFrame(benchmark::State& state) {
     Battle battle(SetupFor(static_cast<int>(state.range(0))));
     battle.Frames(kWarmFrames);
-    for (auto _ : state) battle.Frame();
+    for (auto _ : state) MeasuredFrame(battle);
     Counters(state, battle);
     state.SetLabel("engine frame, one per iteration");
 }
@@ -46,20 +60,22 @@ BENCHMARK(BM_BattleFrame)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
-    ->Iterations(kFrames)
+    ->Iterations(Frames())
     ->Unit(benchmark::kMillisecond);
 
 void BM_PlainLoop(benchmark::State& state) {
     Battle battle(SetupFor(static_cast<int>(state.range(0))));
     battle.Frames(kWarmFrames);
     PlainLoop plain(battle);
+    // Its own world finds its contacts afresh in the first steps; that is set-up, not frame cost.
+    for (int i = 0; i < kWarmFrames; ++i) plain.Frame();
     for (auto _ : state) plain.Frame();
     Counters(state, battle);
     state.counters["behaviours"] = static_cast<double>(plain.behaviourCount());
     state.counters["bodies"] = static_cast<double>(plain.bodyCount());
     state.SetLabel("same behaviours and bodies, plain loop + raw Box2D");
 }
-BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Iterations(Frames())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
