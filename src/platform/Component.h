@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -129,5 +131,27 @@ class Behaviour : public Component {
     bool inPasses_ = false;
     uint64_t passSeq_ = 0;
 };
+
+/// `component` as a T, or null when it is not one: dynamic_cast<T*>, answered
+/// from a table after the first time for each concrete component type (the
+/// frame asks GetComponent<T> of the same few types over and over, and
+/// dynamic_cast walks the class hierarchy every time).
+template <class T>
+T* ComponentAs(Component* component) {
+    static std::vector<signed char> verdicts;  // by concrete type id: 0 not asked yet, 1 a T, -1 not
+    const size_t id = component->Type().id;
+    if (id == 0) return dynamic_cast<T*>(component);  // a type described by hand, without an id
+    if (id < verdicts.size() && verdicts[id] != 0) {
+        if (verdicts[id] < 0) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(component);
+        else
+            return dynamic_cast<T*>(component);
+    }
+    T* t = dynamic_cast<T*>(component);
+    if (id >= verdicts.size()) verdicts.resize(id + 1, 0);
+    verdicts[id] = t ? 1 : -1;
+    return t;
+}
 
 }  // namespace es::platform

@@ -240,7 +240,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     static PhysicsBody* NearestBody(const Collider2D& c) {
         for (const GameObject* go = &c.gameObject(); go; go = go->parent()) {
             for (const auto& comp : go->components()) {
-                auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
+                auto* rb = ComponentAs<Rigidbody2D>(comp.get());
                 if (rb && rb->body_ && !rb->IsDestroying()) return rb->body_;
             }
         }
@@ -693,7 +693,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             if (!me || !them) return;
             GameObject& go = me->gameObject();
             if (!go.activeInHierarchy() || i >= go.components().size()) return;
-            auto* behaviour = dynamic_cast<Behaviour*>(go.components()[i].get());
+            auto* behaviour = ComponentAs<Behaviour>(go.components()[i].get());
             if (!behaviour || !behaviour->IsLive()) continue;
             switch (kind) {
                 case Kind::Enter:

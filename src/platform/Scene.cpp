@@ -130,7 +130,7 @@ void Scene::Awaken(GameObject& go) {
     // Awake then OnEnable, component by component, as long as the object stays active.
     for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
         Component& c = *go.components_[i];
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->awoken_) {
+        if (auto* b = ComponentAs<Behaviour>(&c); b && !b->awoken_) {
             b->awoken_ = true;
             AddToPasses(*b);
             b->Awake();
@@ -142,11 +142,11 @@ void Scene::Awaken(GameObject& go) {
 void Scene::RefreshLive(Component& c) {
     GameObject& go = *c.owner_;
     bool live = c.enabled_ && go.activeInHierarchy_ && !c.destroying_ && !go.destroying_;
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->awoken_) live = false;
+    if (auto* b = ComponentAs<Behaviour>(&c); b && !b->awoken_) live = false;
     if (live == c.live_) return;
     c.live_ = live;
     c.OnLiveChanged(live);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (live) {
             if (!b->started_ && !b->startQueued_) {
                 b->startQueued_ = true;
@@ -171,7 +171,7 @@ void Scene::OnEnabledChanged(Component& c) {
 void Scene::OnComponentAdded(Component& c) {
     GameObject& go = *c.owner_;
     if (!go.activeInHierarchy_) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentAs<Behaviour>(&c)) {
         b->awoken_ = true;
         AddToPasses(*b);
         b->Awake();
@@ -398,7 +398,7 @@ void Scene::DestroyNow(GameObject& root) {
     for (GameObject* go : tree) {
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
-            if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->awoken_) b->OnDestroy();
+            if (auto* b = ComponentAs<Behaviour>(&c); b && b->awoken_) b->OnDestroy();
         }
     }
     // Callbacks may have added children to the dying tree: collect again.
@@ -424,7 +424,7 @@ void Scene::FreeTree(GameObject& go) {
     }
     go.children_.clear();
     for (auto& c : go.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = ComponentAs<Behaviour>(c.get())) {
             if (b->inPasses_) {
                 PassEntry key{b->Type().executionOrder, b->passSeq_, b};
                 auto it = std::lower_bound(passes_.begin(), passes_.end(), key);
@@ -457,7 +457,7 @@ void Scene::DestroyComponentNow(Component& c) {
     GameObject& go = *c.owner_;
     c.destroying_ = true;
     RefreshLive(c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (b->awoken_) b->OnDestroy();
         if (b->inPasses_) {
             for (PassEntry& e : passes_)

@@ -60,6 +60,11 @@ std::map<std::string, const TypeInfo*, std::less<>>& Table() {
 }
 }  // namespace
 
+size_t NextTypeId() {
+    static size_t next = 1;
+    return next++;
+}
+
 bool TypeRegistry::Register(const TypeInfo& info) {
     Table()[info.name] = &info;
     return true;

@@ -83,6 +83,8 @@ struct OpInfo {
 
 struct TypeInfo {
     std::string name;
+    /// Small and unique per type, from 1 (NextTypeId); tables indexed by type use it.
+    size_t id = 0;
     /// Lower runs earlier in every per-frame pass; equal orders run in creation order.
     int executionOrder = 0;
     std::function<std::unique_ptr<Component>()> create;
@@ -139,12 +141,16 @@ concept Describable = requires(TypeBuilder& b) {
     T::Describe(b);
 };
 
+/// The next TypeInfo::id.
+size_t NextTypeId();
+
 /// The description of T, built on first use.
 template <class T>
 const TypeInfo& TypeOf() {
     static const TypeInfo info = [] {
         TypeInfo t;
         t.name = T::kTypeName;
+        t.id = NextTypeId();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
