@@ -132,26 +132,32 @@ class Behaviour : public Component {
     uint64_t passSeq_ = 0;
 };
 
-/// `component` as a T, or null when it is not one: dynamic_cast<T*>, answered
-/// from a table after the first time for each concrete component type (the
-/// frame asks GetComponent<T> of the same few types over and over, and
-/// dynamic_cast walks the class hierarchy every time).
+namespace detail {
+/// Whether a component of the concrete type `typeId` (TypeInfo::id), such as
+/// `component`, is a T. dynamic_cast answers the first time for each concrete
+/// type and a table after that: the frame asks GetComponent<T> of the same few
+/// types over and over, and dynamic_cast walks the class hierarchy every time.
+template <class T>
+bool IsA(size_t typeId, Component* component) {
+    static std::vector<signed char> verdicts;  // by type id: 0 not asked yet, 1 a T, -1 not
+    if (typeId == 0) return dynamic_cast<T*>(component) != nullptr;  // described by hand, no id
+    if (typeId < verdicts.size() && verdicts[typeId] != 0) return verdicts[typeId] > 0;
+    bool is = dynamic_cast<T*>(component) != nullptr;
+    if (typeId >= verdicts.size()) verdicts.resize(typeId + 1, 0);
+    verdicts[typeId] = is ? 1 : -1;
+    return is;
+}
+}  // namespace detail
+
+/// `component` as a T, or null when it is not one (dynamic_cast<T*>, answered
+/// from a table after the first time for each concrete type).
 template <class T>
 T* ComponentAs(Component* component) {
-    static std::vector<signed char> verdicts;  // by concrete type id: 0 not asked yet, 1 a T, -1 not
-    const size_t id = component->Type().id;
-    if (id == 0) return dynamic_cast<T*>(component);  // a type described by hand, without an id
-    if (id < verdicts.size() && verdicts[id] != 0) {
-        if (verdicts[id] < 0) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(component);
-        else
-            return dynamic_cast<T*>(component);
-    }
-    T* t = dynamic_cast<T*>(component);
-    if (id >= verdicts.size()) verdicts.resize(id + 1, 0);
-    verdicts[id] = t ? 1 : -1;
-    return t;
+    if (!detail::IsA<T>(component->Type().id, component)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(component);
+    else
+        return dynamic_cast<T*>(component);
 }
 
 }  // namespace es::platform

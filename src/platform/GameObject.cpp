@@ -145,6 +145,7 @@ std::string GameObject::Path() const {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component* raw = component.get();
+    componentTypes_.push_back(raw->Type().id);
     components_.push_back(std::move(component));
     scene_.OnComponentAdded(*raw);
     return raw;

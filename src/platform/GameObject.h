@@ -129,6 +129,9 @@ class GameObject {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // TypeInfo::id of each component, side by side with components_: GetComponent
+    // answers from these without touching the components it passes over.
+    std::vector<size_t> componentTypes_;
     std::shared_ptr<LifeToken> life_;
 };
 
@@ -141,9 +144,11 @@ T* GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        if (c->IsDestroying()) continue;
-        if (T* t = ComponentAs<T>(c.get())) return t;
+    if (destroying_) return nullptr;  // every component of a dying object is dying too
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!detail::IsA<T>(componentTypes_[i], c) || c->destroying_) continue;
+        return ComponentAs<T>(c);
     }
     return nullptr;
 }

@@ -472,7 +472,10 @@ void Scene::DestroyComponentNow(Component& c) {
     c.life_.reset();
     auto it = std::find_if(go.components_.begin(), go.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    if (it != go.components_.end()) go.components_.erase(it);
+    if (it != go.components_.end()) {
+        go.componentTypes_.erase(go.componentTypes_.begin() + (it - go.components_.begin()));
+        go.components_.erase(it);
+    }
 }
 
 void Scene::RunDestroys() {
