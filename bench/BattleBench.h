@@ -5,6 +5,7 @@
 // nothing dies in that window, so every frame does the same kind of work.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,8 @@
 #include "platform/Collider2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/PhysicsLayers.h"
 #include "platform/ProgressStore.h"
 #include "platform/Random.h"
-#include "platform/Rigidbody2D.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "spawning/Spawner.h"
@@ -33,13 +32,12 @@ inline constexpr float kFrameSeconds = 1.0f / 60.0f;
 /// The battle's place in the build table.
 inline constexpr int kBattleBuildIndex = 1;
 
-/// The melee knight and the bat the battle's waves are made of; the first of
-/// each list that exists is used, so the benchmarks run on whatever the
-/// assets hold.
+/// The melee knight and the bat of the battle's waves (the first of each list
+/// that exists is used).
 inline std::vector<std::string> EnemyTemplateNames(AssetDb& db) {
     const std::vector<std::vector<std::string>> wanted = {
-        {"enemies/SimpleKnight", "enemies/Knight"},
-        {"enemies/BatSimple", "enemies/Bat"},
+        {"enemies/SimpleKnight"},
+        {"enemies/BatSimple", "enemies/SimpleBat"},
     };
     std::vector<std::string> names;
     for (const auto& choices : wanted) {
@@ -62,11 +60,14 @@ inline std::vector<std::string> EnemyTemplateNames(AssetDb& db) {
 
 struct BattleSetup {
     int enemies = 1000;
-    /// Nearest and farthest horizontal start distance from the heroine. Enemies
-    /// give chase from 150 and stop at 20; at 15 units/s one that starts at 100
-    /// is still walking after 5 s.
-    float nearest = 100.0f;
-    float farthest = 145.0f;
+    /// No enemy starts nearer the heroine than this. The knights walk at 15
+    /// units/s and the bats fly at 20, and both stop about 20 short of her: from
+    /// 140 on, every one is still on its way after the 5.5 s of warm-up and
+    /// measured frames, so none of them strikes her.
+    float clearance = 140.0f;
+    /// Bats fly between these heights above the heroine's feet level.
+    float batLow = 12.0f;
+    float batHigh = 92.0f;
     uint64_t seed = 1;
 };
 
@@ -80,7 +81,6 @@ class Battle {
         if (!loaded.ok()) Fail("the battle scene does not load", loaded.errors);
         engine_->SetScene(std::move(loaded.scene));
         Scene& scene = *engine_->scene();
-        if (!scene.Find("Character")) BuildArena(scene);
         // The waves would change the enemy count under the measurement.
         for (auto* spawner : scene.FindObjectsOfType<game::WaveSpawner>()) spawner->SetEnabled(false);
         heroine_ = scene.Find("Character");
@@ -96,17 +96,25 @@ class Battle {
             templates.push_back(result.templ);
         }
 
-        // Spread evenly over the band on both sides (a low-discrepancy walk, the
-        // same for every count), knights on the ground, bats in the air.
+        // Spread as evenly as the level allows, so that they overlap as little
+        // as it can hold them: over the floor between the walls on both sides of
+        // the heroine (a low-discrepancy walk, the same for every count),
+        // knights on the ground, bats through the air above it.
         const Vec3 at = heroine_->transform().position();
-        const double golden = 0.6180339887498949;
+        const float left = InnerEdge(scene, "Level/WallLeft", +1.0f, at.x - 450.0f);
+        const float right = InnerEdge(scene, "Level/WallRight", -1.0f, at.x + 450.0f);
+        const float gapLeft = at.x - setup.clearance, gapRight = at.x + setup.clearance;
+        const float spanLeft = std::max(0.0f, gapLeft - left), spanRight = std::max(0.0f, right - gapRight);
+        if (spanLeft + spanRight <= 0.0f) Fail("the level has no floor far enough from the heroine");
         for (int i = 0; i < setup.enemies; ++i) {
             size_t kind = static_cast<size_t>(i) % templates.size();
-            double u = std::fmod(0.5 + golden * i, 1.0);
-            float dx = setup.nearest + static_cast<float>(u) * (setup.farthest - setup.nearest);
-            float side = (i / static_cast<int>(templates.size())) % 2 == 0 ? 1.0f : -1.0f;
-            float dy = kind == 0 ? 0.0f : 12.0f + 20.0f * static_cast<float>(std::fmod(u * 7.0, 1.0));
-            GameObject* e = scene.Instantiate(templates[kind], {at.x + side * dx, at.y + dy, 0.0f}, {});
+            // The R2 sequence: evenly spread in two dimensions.
+            float u = static_cast<float>(std::fmod(0.5 + 0.7548776662466927 * i, 1.0));
+            float v = static_cast<float>(std::fmod(0.5 + 0.5698402909980532 * i, 1.0));
+            float along = u * (spanLeft + spanRight);
+            float x = along < spanLeft ? left + along : gapRight + (along - spanLeft);
+            float y = at.y + (kind == 0 ? 0.0f : setup.batLow + v * (setup.batHigh - setup.batLow));
+            GameObject* e = scene.Instantiate(templates[kind], {x, y, 0.0f}, {});
             if (!e) Fail("template " + templateNames_[kind] + " built nothing");
             enemies_.push_back(e);
         }
@@ -132,33 +140,24 @@ class Battle {
         for (int i = 0; i < n; ++i) Frame();
     }
 
-    /// Enemies still alive (not destroyed) and within `reach` of the heroine.
-    int CountWithin(float reach) const {
+    /// Enemies farther than `reach` from the heroine.
+    int CountBeyond(float reach) const {
         Vec3 at = heroine_->transform().position();
         int n = 0;
         for (GameObject* e : enemies_)
-            if (Distance(e->transform().position(), at) <= reach) ++n;
+            if (Distance(e->transform().position(), at) > reach) ++n;
         return n;
     }
 
   private:
-    // Until the battle scene holds its level: a floor and a heroine body built in code.
-    static void BuildArena(Scene& scene) {
-        std::fprintf(stderr,
-                     "bench: the battle scene has no heroine yet; using a floor and a body built in code\n");
-        GameObject* ground = scene.CreateObject("Ground");
-        ground->SetLayer(PhysicsLayers::NameToLayer("Ground"));
-        ground->transform().SetPosition({342.0f, -10.0f, 0.0f});
-        ground->AddComponent<BoxCollider2D>()->size = {1100.0f, 20.0f, 0.0f};
-        GameObject* hero = scene.CreateObject("Character");
-        hero->SetTag("Player");
-        hero->SetLayer(PhysicsLayers::NameToLayer("Player"));
-        hero->transform().SetPosition({300.0f, 9.0f, 0.0f});
-        auto* rb = hero->AddComponent<Rigidbody2D>();
-        rb->gravityScale = 30.0f;
-        rb->constraints = RigidbodyConstraints2D::FreezeRotation;
-        hero->AddComponent<BoxCollider2D>()->size = {10.0f, 16.0f, 0.0f};
-        scene.SpawnAll();
+    /// The x of a wall's face towards the heroine (`towards` +1: its right face),
+    /// with room for an enemy's half width; `fallback` when the level has no such wall.
+    static float InnerEdge(Scene& scene, const char* path, float towards, float fallback) {
+        GameObject* wall = scene.Find(path);
+        auto* box = wall ? wall->GetComponent<BoxCollider2D>() : nullptr;
+        if (!box) return fallback;
+        return wall->transform().position().x +
+               towards * (0.5f * box->size.x * wall->transform().lossyScale().x + 6.0f);
     }
 
     std::unique_ptr<Engine> engine_;

@@ -44,8 +44,8 @@ __attribute__((noinline)) void MeasuredFrame(Battle& battle) {
 
 void Counters(benchmark::State& state, Battle& battle) {
     state.counters["enemies"] = static_cast<double>(battle.enemies().size());
-    // Enemies between 20 and 150 from the heroine are the ones chasing her.
-    state.counters["chasing_at_end"] = battle.CountWithin(150.0f) - battle.CountWithin(20.0f);
+    // Enemies stop about 20 short of the heroine: the ones beyond 25 are still chasing her.
+    state.counters["chasing_at_end"] = battle.CountBeyond(25.0f);
     state.counters["objects"] = static_cast<double>(battle.scene().objectCount());
 }
 
