@@ -25,6 +25,17 @@ std::string ExpectString(const FieldValue& v, const std::string*& out) {
     return out ? std::string() : std::string("wrong value type");
 }
 
+// Authored numbers may be written as integers.
+std::string ExpectNumber(const FieldValue& v, float& out) {
+    if (const float* f = std::get_if<float>(&v))
+        out = *f;
+    else if (const int* i = std::get_if<int>(&v))
+        out = static_cast<float>(*i);
+    else
+        return "wrong value type";
+    return {};
+}
+
 }  // namespace
 
 // ---- Canvas, UiRect ----------------------------------------------------------------
@@ -125,12 +136,7 @@ void Slider::Describe(TypeBuilder& t) {
     t.Field("maxValue", &Slider::maxValue);
     t.Custom("value", FieldKind::Float, [](Component& c, const FieldValue& v) -> std::string {
         float f = 0.0f;
-        if (const float* p = std::get_if<float>(&v))
-            f = *p;
-        else if (const int* i = std::get_if<int>(&v))
-            f = static_cast<float>(*i);
-        else
-            return "wrong value type";
+        if (std::string e = ExpectNumber(v, f); !e.empty()) return e;
         static_cast<Slider&>(c).SetValue(f);
         return {};
     });
@@ -190,12 +196,7 @@ void Image::Describe(TypeBuilder& t) {
     });
     t.Custom("fillAmount", FieldKind::Float, [](Component& c, const FieldValue& v) -> std::string {
         float f = 0.0f;
-        if (const float* p = std::get_if<float>(&v))
-            f = *p;
-        else if (const int* i = std::get_if<int>(&v))
-            f = static_cast<float>(*i);
-        else
-            return "wrong value type";
+        if (std::string e = ExpectNumber(v, f); !e.empty()) return e;
         static_cast<Image&>(c).SetFillAmount(f);
         return {};
     });
