@@ -1,86 +1,82 @@
 // Heap allocations per frame in steady play: the battle with its enemies
-// chasing the heroine (nothing born, nothing dying), counted by replacing the
-// global operator new of this program. The target is none.
+// chasing the heroine (nothing born, nothing dying). The target is none.
+//
+// Counted at the C allocator: this program defines malloc and its kin and
+// forwards them to glibc's own entry points, so C++ operator new (which
+// allocates through malloc) and Box2D (which allocates through b2Alloc, i.e.
+// malloc) are both seen.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "BattleBench.h"
 #include "BenchReport.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
 // Plain counters: the benchmarks run on one thread.
 unsigned long long gAllocations = 0;
 unsigned long long gBytes = 0;
 
-void* Allocate(std::size_t size) {
-    ++gAllocations;
-    gBytes += size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+bool gInFrame = false;
+
+// Break here in a debugger to see where a measured frame allocates
+// (gdb: break AllocatedInFrame, then bt).
+__attribute__((noinline)) void AllocatedInFrame() {
+    asm volatile("");
 }
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
+
+inline void Count(std::size_t size) {
     ++gAllocations;
     gBytes += size;
-    void* p = nullptr;
-    if (posix_memalign(&p, std::max(sizeof(void*), static_cast<std::size_t>(align)), size ? size : 1) != 0)
-        throw std::bad_alloc();
-    return p;
+    if (gInFrame) AllocatedInFrame();
 }
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
+extern "C" {
+void* malloc(std::size_t size) {
+    Count(size);
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) {
-    return Allocate(size);
+void* calloc(std::size_t count, std::size_t size) {
+    Count(count * size);
+    return __libc_calloc(count, size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+void* realloc(void* p, std::size_t size) {
+    // Shrinking or growing a block is an allocation as far as a frame is concerned.
+    Count(size);
+    return __libc_realloc(p, size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
+void free(void* p) {
+    __libc_free(p);
 }
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
+void* memalign(std::size_t align, std::size_t size) {
+    Count(size);
+    return __libc_memalign(align, size);
 }
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
+void* aligned_alloc(std::size_t align, std::size_t size) {
+    Count(size);
+    return __libc_memalign(align, size);
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+int posix_memalign(void** out, std::size_t align, std::size_t size) {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    Count(size);
+    void* p = __libc_memalign(align, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
 }
 
 using namespace es::bench;
@@ -100,7 +96,9 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     unsigned long long total = 0, bytes = 0, worst = 0, framesWith = 0, frames = 0;
     for (auto _ : state) {
         const unsigned long long before = gAllocations, beforeBytes = gBytes;
+        gInFrame = true;
         battle.Frame();
+        gInFrame = false;
         const unsigned long long n = gAllocations - before;
         total += n;
         bytes += gBytes - beforeBytes;

@@ -151,6 +151,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         b2BodyDef def;
         def.type = b2_staticBody;
         kicker = world.CreateBody(&def);
+        // Room for a crowded battle's contacts, so that play does not grow them a step at a time.
+        contacts.reserve(4096);
+        freeContacts.reserve(4096);
+        raws.reserve(1024);
+        queue.reserve(1024);
+        batchScratch.reserve(1024);
     }
 
     ~Impl() override {
@@ -159,6 +165,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             for (PhysicsShape* s : b->shapes) delete s;
         }
         for (PhysicsShape* s : detached) delete s;
+        for (PhysicsShape* s : spareShapes) delete s;
     }
 
     // ---- Box2D callbacks: record only, never call game code from here --------------
@@ -512,6 +519,15 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         MarkReconcile(s);
     }
 
+    /// Keeps a record that left the world for the next collider that joins it.
+    void Recycle(PhysicsShape* s) {
+        std::vector<uint64_t> contactRoom = std::move(s->contacts);
+        contactRoom.clear();
+        *s = PhysicsShape{};
+        s->contacts = std::move(contactRoom);
+        spareShapes.push_back(s);
+    }
+
     void MarkReconcile(PhysicsShape& s) {
         for (uint64_t id : s.contacts)
             if (Contact* c = GetContact(id)) c->confirmed = false;
@@ -855,6 +871,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2Body* kicker = nullptr;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // creation order
     std::vector<PhysicsShape*> detached;               // shapes whose body went away first
+    std::vector<PhysicsShape*> spareShapes;            // records of colliders that left
     std::vector<Contact> contacts;
     std::vector<uint32_t> freeContacts;
     std::vector<std::pair<uint64_t, Collider2D*>> overlapScratch;
@@ -960,8 +977,15 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 void PhysicsWorld::AddCollider(Collider2D& c) {
     Impl& w = *impl_;
     if (c.shape_) return;
-    auto* s = new PhysicsShape;
-    s->contacts.reserve(8);  // room for a crowd without growing in play
+    // Regions that pulse on and off reuse the records of switched-off colliders.
+    PhysicsShape* s = nullptr;
+    if (!w.spareShapes.empty()) {
+        s = w.spareShapes.back();
+        w.spareShapes.pop_back();
+    } else {
+        s = new PhysicsShape;
+        s->contacts.reserve(8);  // room for a crowd without growing in play
+    }
     s->collider = &c;
     s->serial = c.serial_;
     s->layer = c.gameObject().layer();
@@ -991,7 +1015,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
         std::erase(w.detached, s);
     }
     c.shape_ = nullptr;
-    delete s;
+    w.Recycle(s);
     w.Dispatch();
 }
 
