@@ -3,6 +3,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -47,10 +49,19 @@ bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-bool InMask(int layer, int mask) {
-    if (mask == PhysicsWorld::kAllLayers) return true;
-    if (layer < 0 || layer >= 32) return false;
-    return (static_cast<uint32_t>(mask) >> layer) & 1u;
+// Queries keep one tree of fixtures per layer, so that a query on a layer mask
+// never walks past the fixtures of other layers (a crowd's own bodies and
+// regions under every enemy's feet). Objects on layers outside 0..31 share one
+// more tree, seen only by queries on every layer.
+constexpr int kLayerTrees = 33;
+
+int TreeIndex(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 32;
+}
+
+/// The layer as the fixture's filter carries it for the contact filter (-1: collides with nothing).
+int16_t FilterLayer(int layer) {
+    return static_cast<int16_t>(layer >= 0 && layer < 32 ? layer : -1);
 }
 
 }  // namespace
@@ -98,6 +109,10 @@ struct PhysicsShape {
     float friction = 0.0f;
     std::vector<uint64_t> contacts;
     bool reconcile = false;
+    // The fixture's place in the query tree of its layer.
+    int tree = -1;
+    int proxy = -1;
+    size_t treeSlot = 0;  // in the tree's member list
 };
 
 }  // namespace detail
@@ -169,11 +184,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
 
     // ---- Box2D callbacks: record only, never call game code from here --------------
+    // Asked for every pair of overlapping fixtures in a crowd: reads only the
+    // fixtures themselves (each carries its layer in its filter).
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        auto* a = ShapeOf(fa);
-        auto* b = ShapeOf(fb);
-        if (!a || !b) return false;
-        return PhysicsLayers::Collide(a->layer, b->layer);
+        return PhysicsLayers::Collide(fa->GetFilterData().groupIndex, fb->GetFilterData().groupIndex);
     }
 
     void BeginContact(b2Contact* contact) override { Record(contact, true); }
@@ -490,13 +504,79 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         fd.density = 0.0f;
         fd.friction = std::max(c.friction, 0.0f);
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&s);
+        // Our contact filter reads the layer from here; Box2D's own group rules are not used.
+        fd.filter.groupIndex = FilterLayer(s.layer);
         s.fixture = pb.body->CreateFixture(&fd);
+        InsertProxy(s);
     }
 
     void DestroyFixture(PhysicsShape& s) {
         if (!s.fixture) return;
+        RemoveProxy(s);
         s.body->body->DestroyFixture(s.fixture);
         s.fixture = nullptr;
+    }
+
+    // ---- query trees -------------------------------------------------------------------
+    // Entries follow their fixtures lazily: a tree is brought up to date (new
+    // fixtures entered, moved ones refreshed) by the first query that reads it
+    // after a change, so layers nobody asks about (most of a crowd's, with their
+    // regions pulsing on and off) cost nothing per step.
+    struct QueryTree {
+        b2DynamicTree tree;
+        std::vector<PhysicsShape*> members;
+        bool stale = false;
+    };
+
+    QueryTree& Tree(int index) {
+        auto& tree = trees[static_cast<size_t>(index)];
+        if (!tree) tree = std::make_unique<QueryTree>();
+        return *tree;
+    }
+
+    /// Makes the fixture a member of its layer's tree; its entry is made when the tree is next read.
+    void InsertProxy(PhysicsShape& s) {
+        if (!s.fixture) return;
+        s.tree = TreeIndex(s.layer);
+        QueryTree& t = Tree(s.tree);
+        s.proxy = -1;
+        s.treeSlot = t.members.size();
+        t.members.push_back(&s);
+        t.stale = true;
+    }
+
+    void RemoveProxy(PhysicsShape& s) {
+        if (s.tree < 0) return;
+        QueryTree& t = Tree(s.tree);
+        if (s.proxy >= 0) t.tree.DestroyProxy(s.proxy);
+        PhysicsShape* last = t.members.back();
+        t.members[s.treeSlot] = last;
+        last->treeSlot = s.treeSlot;
+        t.members.pop_back();
+        s.proxy = -1;
+        s.tree = -1;
+    }
+
+    void MarkQueryTreesStale() {
+        for (auto& t : trees)
+            if (t) t->stale = true;
+    }
+
+    /// The tree of `index` as of the last step, or null when no fixture ever used it.
+    const b2DynamicTree* QueryTreeFor(int index) {
+        QueryTree* t = trees[static_cast<size_t>(index)].get();
+        if (!t) return nullptr;
+        if (t->stale) {
+            for (PhysicsShape* s : t->members) {
+                const b2AABB& now = s->fixture->GetAABB(0);
+                if (s->proxy < 0)
+                    s->proxy = t->tree.CreateProxy(now, s);
+                else if (!t->tree.GetFatAABB(s->proxy).Contains(now))  // most are still inside their margin
+                    t->tree.MoveProxy(s->proxy, now, b2Vec2(0.0f, 0.0f));
+            }
+            t->stale = false;
+        }
+        return &t->tree;
     }
 
     /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
@@ -546,6 +626,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         fd.shape = &c;
         fd.isSensor = true;
         fd.density = 0.0f;
+        fd.filter.groupIndex = -1;  // meets nothing
         b2Fixture* f = kicker->CreateFixture(&fd);
         kicker->DestroyFixture(f);
         kickNeeded = false;
@@ -869,9 +950,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     Scene& scene;
     b2World world;
     b2Body* kicker = nullptr;
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;  // creation order
-    std::vector<PhysicsShape*> detached;               // shapes whose body went away first
-    std::vector<PhysicsShape*> spareShapes;            // records of colliders that left
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;           // creation order
+    std::vector<PhysicsShape*> detached;                        // shapes whose body went away first
+    std::vector<PhysicsShape*> spareShapes;                     // records of colliders that left
+    std::array<std::unique_ptr<QueryTree>, kLayerTrees> trees;  // by TreeIndex, made on first use
     std::vector<Contact> contacts;
     std::vector<uint32_t> freeContacts;
     std::vector<std::pair<uint64_t, Collider2D*>> overlapScratch;
@@ -899,6 +981,7 @@ void PhysicsWorld::Step(float dt) {
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.stepping = false;
     w.PostStep(dt);
+    w.MarkQueryTreesStale();
     w.ProcessStepContacts();
     w.Dispatch();
 }
@@ -908,10 +991,15 @@ void PhysicsWorld::OnLayerChanged(GameObject& object) {
     for (const auto& comp : object.components()) {
         auto* c = dynamic_cast<Collider2D*>(comp.get());
         if (!c || !c->shape_) continue;
-        c->shape_->layer = object.layer();
-        if (c->shape_->fixture) {
+        PhysicsShape& s = *c->shape_;
+        s.layer = object.layer();
+        if (s.fixture) {
             // Contacts that no longer pass end at the next step; new pairs begin in it.
-            c->shape_->fixture->Refilter();
+            b2Filter filter = s.fixture->GetFilterData();
+            filter.groupIndex = FilterLayer(s.layer);
+            s.fixture->SetFilterData(filter);  // refilters
+            w.RemoveProxy(s);
+            w.InsertProxy(s);
             w.kickNeeded = true;
         }
     }
@@ -1023,40 +1111,92 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
 
 namespace {
 
-struct OverlapQuery : public b2QueryCallback {
-    b2CircleShape circle;
-    b2Transform xf;
-    int mask = PhysicsWorld::kAllLayers;
+/// Whether a circle (world centre, radius in metres) overlaps the shape placed at
+/// `xf`, as Box2D's general overlap test decides (the same tolerance), without its
+/// iterative distance search: a ground check asks this of every enemy every step.
+bool CircleOverlaps(const b2Vec2& center, float radius, const b2Shape* shape, const b2Transform& xf) {
+    const float tolerance = 10.0f * b2_epsilon;
+    if (shape->GetType() == b2Shape::e_circle) {
+        const auto* other = static_cast<const b2CircleShape*>(shape);
+        float reach = radius + other->m_radius + tolerance;
+        return b2DistanceSquared(center, b2Mul(xf, other->m_p)) < reach * reach;
+    }
+    if (shape->GetType() != b2Shape::e_polygon) {
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        b2Transform at;
+        at.Set(center, 0.0f);
+        return b2TestOverlap(&circle, 0, shape, 0, at, xf);
+    }
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    const b2Vec2 c = b2MulT(xf, center);
+    const float reach = radius + poly->m_radius + tolerance;
+    // The edge the centre lies farthest out from: no point of the polygon is nearer than that.
+    int edge = 0;
+    float separation = -b2_maxFloat;
+    for (int i = 0; i < poly->m_count; ++i) {
+        float d = b2Dot(poly->m_normals[i], c - poly->m_vertices[i]);
+        if (d > separation) {
+            separation = d;
+            edge = i;
+        }
+    }
+    if (separation >= reach) return false;
+    if (separation <= 0.0f) return true;  // the centre is inside
+    const b2Vec2 v1 = poly->m_vertices[edge];
+    const b2Vec2 v2 = poly->m_vertices[edge + 1 < poly->m_count ? edge + 1 : 0];
+    if (b2Dot(c - v1, v2 - v1) <= 0.0f) return b2DistanceSquared(c, v1) < reach * reach;
+    if (b2Dot(c - v2, v1 - v2) <= 0.0f) return b2DistanceSquared(c, v2) < reach * reach;
+    return true;  // beside the edge, nearer than the reach
+}
+
+/// Calls `visit(tree)` for every query tree the mask selects.
+template <typename F>
+void ForEachTree(int mask, F&& visit) {
+    if (mask == PhysicsWorld::kAllLayers) {
+        for (int i = 0; i < kLayerTrees; ++i) visit(i);
+        return;
+    }
+    for (uint32_t bits = static_cast<uint32_t>(mask); bits != 0; bits &= bits - 1)
+        visit(std::countr_zero(bits));
+}
+
+struct OverlapQuery {
+    const b2DynamicTree* tree = nullptr;
+    b2Vec2 center;
+    float radius = 0.0f;  // metres
     bool triggers = true;
-    std::vector<Collider2D*>* out = nullptr;
     std::vector<std::pair<uint64_t, Collider2D*>>* found = nullptr;
 
-    bool ReportFixture(b2Fixture* f) override {
-        auto* s = PhysicsWorld::Impl::ShapeOf(f);
-        if (!s || !InMask(s->layer, mask)) return true;
+    bool QueryCallback(int32 proxy) {
+        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
+        b2Fixture* f = s->fixture;
         if (f->IsSensor() && !triggers) return true;
-        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) return true;
+        if (!CircleOverlaps(center, radius, f->GetShape(), f->GetBody()->GetTransform())) return true;
         found->emplace_back(s->serial, s->collider);
         return true;
     }
 };
 
-struct RayQuery : public b2RayCastCallback {
-    int mask = PhysicsWorld::kAllLayers;
+struct RayQuery {
+    const b2DynamicTree* tree = nullptr;
     bool triggers = true;
-    RaycastHit2D hit;
+    PhysicsShape* hit = nullptr;
     float fraction = 1.0f;
     b2Vec2 point, normal;
 
-    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
-        auto* s = PhysicsWorld::Impl::ShapeOf(f);
-        if (!s || !InMask(s->layer, mask)) return -1.0f;
-        if (f->IsSensor() && !triggers) return -1.0f;
-        hit.collider = s->collider;
-        point = p;
-        normal = n;
-        fraction = frac;
-        return frac;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
+        b2Fixture* f = s->fixture;
+        if (f->IsSensor() && !triggers) return input.maxFraction;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, 0)) return input.maxFraction;
+        if (hit && !(out.fraction < fraction)) return input.maxFraction;
+        hit = s;
+        fraction = out.fraction;
+        point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        normal = out.normal;
+        return out.fraction;  // only nearer hits from here on
     }
 };
 
@@ -1066,17 +1206,22 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
                                 std::vector<Collider2D*>& out) {
     out.clear();
     if (!Finite(center) || !Finite(radius)) return 0;
+    Impl& w = *impl_;
     OverlapQuery q;
-    q.circle.m_radius = std::max(radius, 0.0f) * kScale;
-    q.xf.Set(ToB2(center), 0.0f);
-    q.mask = layerMask;
+    q.radius = std::max(radius, 0.0f) * kScale;
+    q.center = ToB2(center);
     q.triggers = includeTriggers;
-    q.found = &impl_->overlapScratch;
+    q.found = &w.overlapScratch;
     q.found->clear();
     b2AABB box;
-    box.lowerBound = ToB2(center) - b2Vec2(q.circle.m_radius, q.circle.m_radius);
-    box.upperBound = ToB2(center) + b2Vec2(q.circle.m_radius, q.circle.m_radius);
-    impl_->world.QueryAABB(&q, box);
+    box.lowerBound = q.center - b2Vec2(q.radius, q.radius);
+    box.upperBound = q.center + b2Vec2(q.radius, q.radius);
+    ForEachTree(layerMask, [&](int index) {
+        if (const b2DynamicTree* tree = w.QueryTreeFor(index)) {
+            q.tree = tree;
+            tree->Query(&q, box);
+        }
+    });
     std::sort(q.found->begin(), q.found->end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [serial, c] : *q.found) out.push_back(c);
@@ -1096,18 +1241,29 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     if (!Finite(origin) || !Finite(len) || !Finite(distance) || !(len > 0.0f) || !(distance > 0.0f))
         return {};
     Vec2 dir = direction * (1.0f / len);
-    RayQuery q;
-    q.mask = layerMask;
-    q.triggers = includeTriggers;
     b2Vec2 p1 = ToB2(origin);
     b2Vec2 p2 = ToB2(origin + dir * distance);
     if (!((p2 - p1).LengthSquared() > 0.0f) || !Finite(FromB2(p2))) return {};
-    impl_->world.RayCast(&q, p1, p2);
-    if (!q.hit.collider) return {};
-    q.hit.point = FromB2(q.point);
-    q.hit.normal = {q.normal.x, q.normal.y};
-    q.hit.distance = q.fraction * distance;
-    return q.hit;
+    Impl& w = *impl_;
+    RayQuery q;
+    q.triggers = includeTriggers;
+    ForEachTree(layerMask, [&](int index) {
+        if (const b2DynamicTree* tree = w.QueryTreeFor(index)) {
+            b2RayCastInput input;
+            input.p1 = p1;
+            input.p2 = p2;
+            input.maxFraction = q.hit ? q.fraction : 1.0f;  // each layer only looks nearer
+            q.tree = tree;
+            tree->RayCast(&q, input);
+        }
+    });
+    if (!q.hit) return {};
+    RaycastHit2D hit;
+    hit.collider = q.hit->collider;
+    hit.point = FromB2(q.point);
+    hit.normal = {q.normal.x, q.normal.y};
+    hit.distance = q.fraction * distance;
+    return hit;
 }
 
 int PhysicsWorld::bodyCount() const {

@@ -478,4 +478,29 @@ TEST_F(Collider2DTest, SolidBodiesCollideAgainAfterSeparating) {
     EXPECT_EQ(log, (Strings{"a:hit:b", "b:hit:a", "a:hit:b", "b:hit:a"}));
 }
 
+TEST_F(Collider2DTest, RegionsPulsingInTurnKeepEnteringAndExiting) {
+    // Switched-off colliders hand their records on to the next one switched on.
+    BoxCollider2D* a = Zone("a", {0, 0, 0});
+    BoxCollider2D* b = Zone("b", {0, 0, 0});
+    BoxCollider2D* c = Zone("c", {50, 0, 0});
+    Mover("hero", {0, 0, 0});
+    StepOnce();
+    log.clear();
+    for (int round = 0; round < 3; ++round) {
+        a->SetEnabled(false);
+        b->SetEnabled(false);
+        c->SetEnabled(false);
+        EXPECT_EQ(log, (Strings{"a:exit:hero", "hero:exit:a", "b:exit:hero", "hero:exit:b"}));
+        log.clear();
+        StepOnce();
+        a->SetEnabled(true);
+        b->SetEnabled(true);
+        c->SetEnabled(true);
+        StepOnce();
+        EXPECT_EQ(log, (Strings{"a:enter:hero", "hero:enter:a", "b:enter:hero", "hero:enter:b"}));
+        log.clear();
+        EXPECT_EQ(world.scene().physics().OverlapCircle({50, 0}, 0.1f), (std::vector<Collider2D*>{c}));
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Circle overlap and ray queries on layer masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Collider2D.h"
 #include "platform/Physics.h"
 #include "platform/PhysicsLayers.h"
@@ -140,6 +142,82 @@ TEST_F(PhysicsWorldTest, SmallCollidersKeepTheirAuthoredSize) {
     EXPECT_EQ(at(15.06f, 0.0f), 0u);
     EXPECT_TRUE(speck->IsSimulated());
     EXPECT_TRUE(needle->IsSimulated());
+}
+
+TEST_F(PhysicsWorldTest, QueriesOnAMaskNeverReturnOtherLayersInACrowd) {
+    auto* ground = Make("ground", {0, -1, 0}, "Ground");
+    ground->size = {20.0f, 2.0f, 0.0f};
+    std::vector<Collider2D*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        auto* c = Make("enemy", {0.01f * static_cast<float>(i), 0.2f, 0}, i % 2 ? "Enemy" : "Flesh");
+        c->isTrigger = i % 3 == 0;
+        crowd.push_back(c);
+    }
+    StepOnce();
+    const int groundMask = PhysicsLayers::GetMask({"Ground"});
+    EXPECT_EQ(physics().OverlapCircle({0.5f, 0.0f}, 0.3f, groundMask), (std::vector<Collider2D*>{ground}));
+    auto enemies = physics().OverlapCircle({0.5f, 0.0f}, 0.3f, PhysicsLayers::GetMask({"Enemy"}));
+    EXPECT_EQ(enemies.size(), 20u);
+    for (Collider2D* c : enemies) EXPECT_EQ(c->gameObject().layer(), PhysicsLayers::NameToLayer("Enemy"));
+    EXPECT_EQ(physics().OverlapCircle({0.5f, 0.0f}, 0.3f).size(), 41u);
+    RaycastHit2D down = physics().Raycast({0.5f, 3.0f}, {0, -1}, 10.0f, groundMask);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down.collider, ground);
+    EXPECT_NEAR(down.distance, 3.0f, 0.2f);
+    // Moving to another layer moves the collider between the masks at once.
+    crowd[0]->gameObject().SetLayer(PhysicsLayers::NameToLayer("Ground"));
+    EXPECT_EQ(physics().OverlapCircle({0.0f, 0.2f}, 0.1f, groundMask), (std::vector<Collider2D*>{crowd[0]}));
+    auto flesh = physics().OverlapCircle({0.0f, 0.2f}, 0.1f, PhysicsLayers::GetMask({"Flesh"}));
+    EXPECT_FALSE(flesh.empty());
+    EXPECT_EQ(std::find(flesh.begin(), flesh.end(), crowd[0]), flesh.end());
+}
+
+TEST_F(PhysicsWorldTest, QueriesFollowBodiesAcrossManyStepsOfTravel) {
+    auto* box = Make("runner", {0, 0, 0}, "Enemy");
+    auto* rb = box->gameObject().AddComponent<Rigidbody2D>();
+    rb->gravityScale = 0.0f;
+    rb->velocity = {100.0f, 0.0f};  // 2 units a step
+    auto* walker = Make("walker", {0, 5, 0}, "Player");
+    const int enemyMask = PhysicsLayers::GetMask({"Enemy"});
+    const int playerMask = PhysicsLayers::GetMask({"Player"});
+    // Nobody asks about either layer for a while; the answers still match where they are now.
+    for (int i = 1; i <= 30; ++i) {
+        walker->transform().SetPosition({0.5f * static_cast<float>(i), 5.0f, 0.0f});
+        StepOnce();
+    }
+    float x = rb->position().x;
+    EXPECT_NEAR(x, 60.0f, 0.5f);
+    EXPECT_EQ(physics().OverlapCircle({x, 0.0f}, 0.1f, enemyMask), (std::vector<Collider2D*>{box}));
+    EXPECT_TRUE(physics().OverlapCircle({0.0f, 0.0f}, 0.1f, enemyMask).empty());
+    EXPECT_EQ(physics().OverlapCircle({15.0f, 5.0f}, 0.1f, playerMask), (std::vector<Collider2D*>{walker}));
+    EXPECT_TRUE(physics().OverlapCircle({0.0f, 5.0f}, 0.1f, playerMask).empty());
+    EXPECT_EQ(physics().Raycast({x - 10.0f, 0.0f}, {1, 0}, 20.0f, enemyMask).collider, box);
+}
+
+TEST_F(PhysicsWorldTest, OverlapCircleMeetsBoxEdgesCornersAndCircles) {
+    Make("box", {0, 0, 0})->size = {2.0f, 2.0f, 0.0f};
+    auto* turned = Make("turned", {10, 0, 0});
+    turned->size = {2.0f, 2.0f, 0.0f};
+    turned->transform().SetRotation({0, 0, 45});
+    Make<CircleCollider2D>("ball", {20, 0, 0})->radius = 1.0f;
+    StepOnce();
+    struct Case {
+        Vec2 at;
+        float radius;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{1.45f, 0.0f}, 0.5f, true},  {{1.55f, 0.0f}, 0.5f, false},   // beside an edge
+        {{0.0f, -1.45f}, 0.5f, true}, {{0.0f, -1.55f}, 0.5f, false},  //
+        {{1.25f, 1.25f}, 0.5f, true}, {{1.4f, 1.4f}, 0.5f, false},    // off a corner
+        {{0.3f, 0.2f}, 0.1f, true},                                   // inside
+        {{11.8f, 0.0f}, 0.5f, true},  {{12.0f, 0.0f}, 0.4f, false},   // the turned box's corner
+        {{11.0f, 1.0f}, 0.1f, false}, {{10.5f, 0.5f}, 0.1f, true},    // and its edge
+        {{21.45f, 0.0f}, 0.5f, true}, {{21.0f, 1.1f}, 0.5f, true},    // a circle
+        {{21.1f, 1.1f}, 0.5f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!physics().OverlapCircle(c.at, c.radius).empty(), c.hit) << c.at.x << ", " << c.at.y;
 }
 
 }  // namespace
