@@ -91,6 +91,10 @@ constexpr int kFrames = 300;
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     BattleSetup setup;
     setup.enemies = static_cast<int>(state.range(0));
+    // Warm-up and measured frames take 7 s here, longer than the timing bench's
+    // window: start them far enough out that no bat (20 units/s, stopping about
+    // 20 short of her) reaches the heroine before the last frame.
+    setup.clearance = 180.0f;
     Battle battle(setup);
     battle.Frames(kWarmFrames);
     unsigned long long total = 0, bytes = 0, worst = 0, framesWith = 0, frames = 0;
