@@ -97,16 +97,17 @@ struct PhysicsBody {
 };
 
 struct PhysicsShape {
+    // Read by every step's change check, so kept together at the front.
     Collider2D* collider = nullptr;
     PhysicsBody* body = nullptr;
+    bool built = false;  // shape/trigger/friction are meaningful
+    bool trigger = false;
+    float friction = 0.0f;
+    // What the fixture was built from.
+    ColliderShape shape;
     b2Fixture* fixture = nullptr;
     uint64_t serial = 0;
     int layer = 0;
-    // What the fixture was built from.
-    ColliderShape shape;
-    bool built = false;  // shape/trigger below are meaningful
-    bool trigger = false;
-    float friction = 0.0f;
     std::vector<uint64_t> contacts;
     bool reconcile = false;
     // The fixture's place in the query tree of its layer.
@@ -185,9 +186,19 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- Box2D callbacks: record only, never call game code from here --------------
     // Asked for every pair of overlapping fixtures in a crowd: reads only the
-    // fixtures themselves (each carries its layer in its filter).
+    // fixtures themselves (each carries its layer in its filter, -1 for none)
+    // and the step's copy of the collision matrix.
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        return PhysicsLayers::Collide(fa->GetFilterData().groupIndex, fb->GetFilterData().groupIndex);
+        int a = fa->GetFilterData().groupIndex;
+        int b = fb->GetFilterData().groupIndex;
+        if (a < 0 || b < 0) return false;
+        return (layerMasks[static_cast<size_t>(a)] >> b) & 1u;
+    }
+
+    /// Box2D asks the contact filter only inside a step: one copy per step sees any new table.
+    void ReadCollisionMatrix() {
+        for (int i = 0; i < PhysicsLayers::kMaxLayers; ++i)
+            layerMasks[static_cast<size_t>(i)] = PhysicsLayers::CollisionMask(i);
     }
 
     void BeginContact(b2Contact* contact) override { Record(contact, true); }
@@ -808,7 +819,21 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     // ---- the step ------------------------------------------------------------------
     void PreStep() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
+        const size_t count = bodies.size();
+        for (size_t i = 0; i < count; ++i) {
+            // The records are scattered over the heap: ask for the next bodies'
+            // ahead of time, so that a crowd does not wait on each in turn.
+            if (i + 4 < count) __builtin_prefetch(bodies[i + 4].get());
+            if (i + 2 < count) {
+                const PhysicsBody& next = *bodies[i + 2];
+                __builtin_prefetch(next.object);
+                __builtin_prefetch(next.body);
+                for (const PhysicsShape* s : next.shapes) {
+                    __builtin_prefetch(s);
+                    __builtin_prefetch(s->collider);
+                    __builtin_prefetch(s->fixture);
+                }
+            }
             PhysicsBody& pb = *bodies[i];
             b2Body* b = pb.body;
             const Transform& t = pb.object->transform();
@@ -887,7 +912,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
 
     void PostStep(float dt) {
-        for (size_t i = 0; i < bodies.size(); ++i) {
+        const size_t count = bodies.size();
+        for (size_t i = 0; i < count; ++i) {
+            // As in PreStep, but each body takes less time here: look further ahead.
+            if (i + 12 < count) __builtin_prefetch(bodies[i + 12].get());
+            if (i + 6 < count) {
+                const PhysicsBody& next = *bodies[i + 6];
+                __builtin_prefetch(next.body);
+                __builtin_prefetch(next.rb);
+                __builtin_prefetch(next.object);
+            }
             PhysicsBody& pb = *bodies[i];
             if (!pb.rb) {
                 // A moving fixed collider goes only where game code puts it.
@@ -950,10 +984,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     Scene& scene;
     b2World world;
     b2Body* kicker = nullptr;
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;           // creation order
-    std::vector<PhysicsShape*> detached;                        // shapes whose body went away first
-    std::vector<PhysicsShape*> spareShapes;                     // records of colliders that left
-    std::array<std::unique_ptr<QueryTree>, kLayerTrees> trees;  // by TreeIndex, made on first use
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;              // creation order
+    std::vector<PhysicsShape*> detached;                           // shapes whose body went away first
+    std::vector<PhysicsShape*> spareShapes;                        // records of colliders that left
+    std::array<uint32_t, PhysicsLayers::kMaxLayers> layerMasks{};  // as of this step
+    std::array<std::unique_ptr<QueryTree>, kLayerTrees> trees;     // by TreeIndex, made on first use
     std::vector<Contact> contacts;
     std::vector<uint32_t> freeContacts;
     std::vector<std::pair<uint64_t, Collider2D*>> overlapScratch;
@@ -977,6 +1012,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     w.PreStep();
+    w.ReadCollisionMatrix();
     w.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.stepping = false;
