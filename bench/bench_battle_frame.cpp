@@ -5,9 +5,11 @@
 //
 // Each repetition builds its battle afresh, runs kWarmFrames frames (every
 // enemy has started and its pulses are going) and then measures kFrames
-// consecutive frames; the figure is the median of the repetitions.
+// consecutive frames (kHugeFrames at 10 000); the figure is the median of the
+// repetitions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +30,15 @@ int Frames() {
     const char* env = std::getenv("EMBERSTAFF_BENCH_FRAMES");
     int n = env ? std::atoi(env) : 0;
     return n > 0 ? n : kFrames;
+}
+
+// A 10 000-enemy frame costs a hundred times a 1 000-enemy one: fewer frames
+// and repetitions keep the whole program to a few minutes (its frames vary
+// little, every enemy is still on its way).
+constexpr int kHugeFrames = 60;
+constexpr int kHugeRepetitions = 3;
+int HugeFrames() {
+    return std::min(Frames(), kHugeFrames);
 }
 
 BattleSetup SetupFor(int enemies) {
@@ -56,11 +67,11 @@ void BM_BattleFrame(benchmark::State& state) {
     Counters(state, battle);
     state.SetLabel("engine frame, one per iteration");
 }
+BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(1000)->Iterations(Frames())->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleFrame)
-    ->Arg(100)
-    ->Arg(1000)
     ->Arg(10000)
-    ->Iterations(Frames())
+    ->Iterations(HugeFrames())
+    ->Repetitions(kHugeRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PlainLoop(benchmark::State& state) {
@@ -75,7 +86,12 @@ void BM_PlainLoop(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(plain.bodyCount());
     state.SetLabel("same behaviours and bodies, plain loop + raw Box2D");
 }
-BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000)->Iterations(Frames())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Iterations(Frames())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)
+    ->Arg(10000)
+    ->Iterations(HugeFrames())
+    ->Repetitions(kHugeRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
