@@ -386,7 +386,7 @@ bool EnemyHealth::ReadGrowthCoefficient(float& k) const {
 }
 
 void EnemyHealth::CopyFacingFromWalk() {
-    if (const EnemyWalk* walk = GetComponent<EnemyWalk>()) FacingRight = walk->facingRight;
+    if (const EnemyWalk* walk = gameObject().GetComponent(walk_)) FacingRight = walk->facingRight;
 }
 
 void EnemyHealth::GiveExperienceToHeroine() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Template.h"
 
 namespace es::platform {
@@ -20,6 +21,8 @@ class SpriteRenderer;
 }  // namespace es::platform
 
 namespace es::game {
+
+class EnemyWalk;
 
 class EnemyHealth : public platform::Behaviour {
     ES_COMPONENT(EnemyHealth)
@@ -182,6 +185,8 @@ class EnemyHealth : public platform::Behaviour {
 
     std::array<platform::TemplateRef*, 12> Spawns();
     std::array<float*, 12> Chances();
+
+    platform::ComponentMemo<EnemyWalk> walk_;
 };
 
 }  // namespace es::game

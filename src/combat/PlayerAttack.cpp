@@ -9,6 +9,10 @@
 
 namespace es::game {
 
+namespace {
+const platform::AnimatorParam kAttackingParam("Attacking");
+}  // namespace
+
 void PlayerAttack::Start() {
     anim = GetComponent<platform::Animator>();
     platform::GameObject* sound = Find("BaseAttack");
@@ -40,7 +44,7 @@ void PlayerAttack::Update() {
             SetRegionOpen(false);
         }
     }
-    if (platform::Animator* a = anim.get()) a->SetBool("Attacking", attacking);
+    if (platform::Animator* a = anim.get()) a->SetBool(kAttackingParam, attacking);
 }
 
 void PlayerAttack::Off() {

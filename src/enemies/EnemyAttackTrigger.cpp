@@ -54,8 +54,7 @@ void EnemyAttackTrigger::Start() {
 }
 
 void EnemyAttackTrigger::Update() {
-    if (const EnemyWalk* walk = gameObject().GetComponentInParent<EnemyWalk>())
-        facingRight = walk->facingRight;
+    if (const EnemyWalk* walk = gameObject().GetComponentInParent(walk_)) facingRight = walk->facingRight;
     if (!inventory_) inventory_ = FindComponentOn<Inventory>(Find("Canvas"));
     if (const Inventory* inventory = inventory_.get()) DeflectPotionUsed = inventory->NoNamePotionInUse;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 
 namespace es::platform {
 class Animator;
@@ -16,6 +17,7 @@ namespace es::game {
 
 class Damage;
 class EnemyHealth;
+class EnemyWalk;
 class Inventory;
 
 class EnemyAttackTrigger : public platform::Behaviour {
@@ -67,6 +69,7 @@ class EnemyAttackTrigger : public platform::Behaviour {
 
   private:
     platform::Ref<Inventory> inventory_;
+    platform::InParentMemo<EnemyWalk> walk_;
 };
 
 }  // namespace es::game

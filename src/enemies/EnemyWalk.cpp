@@ -41,6 +41,9 @@ constexpr float kFreezeAfterLift = 0.5f;
 constexpr float kControlDelay = 0.1f;
 constexpr float kControlLength = 5.0f;
 
+const platform::AnimatorParam kIdleParam("Idle");
+const platform::AnimatorParam kWalkParam("Walk");
+
 /// A restart request sets the timer back to 0; then the frame counts. True once the effect has run out.
 bool EffectRunsOut(bool& restart, float& timer, float duration, float dt) {
     if (restart) {
@@ -166,8 +169,8 @@ void EnemyWalk::Update() {
     RunTimedEffects(dt);
 
     if (platform::Animator* a = anim.get()) {
-        a->SetBool("Idle", Idle);
-        a->SetBool("Walk", Walk);
+        a->SetBool(kIdleParam, Idle);
+        a->SetBool(kWalkParam, Walk);
     }
 }
 
@@ -181,8 +184,8 @@ void EnemyWalk::ReadPauseFromAttackTrigger() {
         return;
     }
     if (AttackCdStunTimer != 0.0f) return;
-    GameObject* child = gameObject().FindChild("Attack (1)");
-    if (EnemyAttackTrigger* trigger = platform::FindComponentOn<EnemyAttackTrigger>(child))
+    GameObject* child = gameObject().FindChild("Attack (1)", attackChild_);
+    if (EnemyAttackTrigger* trigger = child ? child->GetComponent(attackTrigger_) : nullptr)
         AttackCdStun = trigger->AttackCdStun;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
 namespace es::platform {
@@ -17,6 +18,8 @@ class Rigidbody2D;
 }  // namespace es::platform
 
 namespace es::game {
+
+class EnemyAttackTrigger;
 
 class EnemyWalk : public platform::Behaviour {
     ES_COMPONENT(EnemyWalk)
@@ -117,6 +120,10 @@ class EnemyWalk : public platform::Behaviour {
     /// A force for the next physics step, backward (away from where the enemy faces).
     void KnockBack(float up, float back) const;
     float DistanceTo(const platform::GameObject& goal) const;
+
+    // The melee trigger is looked up by name every frame; these keep the answer while it holds.
+    platform::ChildMemo attackChild_;
+    platform::ComponentMemo<EnemyAttackTrigger> attackTrigger_;
 };
 
 }  // namespace es::game

@@ -6,12 +6,16 @@
 
 namespace es::game {
 
+namespace {
+const platform::AnimatorParam kAttackingParam("Attacking");
+}  // namespace
+
 void MobAttack::Describe(platform::TypeBuilder& t) {
     t.Field("anim", &MobAttack::anim).Field("attacking", &MobAttack::attacking);
 }
 
 void MobAttack::Update() {
-    if (platform::Animator* a = anim.get()) a->SetBool("Attacking", attacking);
+    if (platform::Animator* a = anim.get()) a->SetBool(kAttackingParam, attacking);
 }
 
 void MobAttack::OnTriggerEnter2D(platform::Collider2D& other) {

@@ -13,6 +13,8 @@ namespace es::game {
 
 namespace {
 
+const platform::AnimatorParam kGroundParam("Ground");
+
 std::string SetGroundLayers(platform::Component& c, const platform::FieldValue& value) {
     const auto* names = std::get_if<std::vector<std::string>>(&value);
     if (!names) return "expected a list of layer names";
@@ -49,7 +51,7 @@ void MobGroundChecker::FixedUpdate() {
     // The enemy's own colliders under its feet are not ground.
     for (const platform::Collider2D* hit : hits_)
         if (&hit->gameObject() != &gameObject()) m_Grounded = true;
-    if (platform::Animator* a = m_Anim.get()) a->SetBool("Ground", m_Grounded);
+    if (platform::Animator* a = m_Anim.get()) a->SetBool(kGroundParam, m_Grounded);
 }
 
 ES_REGISTER(MobGroundChecker)

@@ -14,7 +14,7 @@ void WorldBar::Describe(platform::TypeBuilder& t) {
 
 void WorldBar::LateUpdate() {
     platform::SpriteRenderer* sprite = fill.get();
-    const platform::Slider* slider = GetComponent<platform::Slider>();
+    const platform::Slider* slider = gameObject().GetComponent(slider_);
     if (!sprite || !slider) return;
     float value = slider->normalizedValue();
     sprite->size.x = width * value;

@@ -5,7 +5,12 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Rendering.h"
+
+namespace es::platform {
+class Slider;
+}  // namespace es::platform
 
 namespace es::game {
 
@@ -20,6 +25,9 @@ class WorldBar : public platform::Behaviour {
     void LateUpdate() override;
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    platform::ComponentMemo<platform::Slider> slider_;
 };
 
 }  // namespace es::game

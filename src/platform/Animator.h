@@ -6,6 +6,8 @@
 // front end read: counts per parameter for the whole run, and the last
 // kMaxEvents changes in order. Recording allocates nothing once a parameter
 // has been seen, so an enemy that sets "Walk" every frame costs no memory.
+// Code that sets a parameter every frame names it with an AnimatorParam, made
+// once, so that finding it is a comparison of numbers rather than of text.
 #pragma once
 
 #include <array>
@@ -17,6 +19,19 @@
 #include "platform/Component.h"
 
 namespace es::platform {
+
+/// A parameter name turned into a number once, for the calls made every frame:
+///   static const AnimatorParam kWalk("Walk");  ...  anim->SetBool(kWalk, walking);
+/// The same name always gives the same number, in every animator.
+class AnimatorParam {
+  public:
+    explicit AnimatorParam(std::string_view name);
+    uint32_t id() const { return id_; }
+    const std::string& name() const;
+
+  private:
+    uint32_t id_;
+};
 
 class Animator : public Component {
     ES_COMPONENT(Animator)
@@ -38,11 +53,13 @@ class Animator : public Component {
     float speed = 1.0f;
 
     void SetBool(std::string_view name, bool value);
+    void SetBool(const AnimatorParam& param, bool value);
     /// The boolean's current value; false for a parameter never set.
     bool GetBool(std::string_view name) const;
 
     /// Arms a trigger. It stays armed until an animation consumes it or it is reset.
     void SetTrigger(std::string_view name);
+    void SetTrigger(const AnimatorParam& param);
     void ResetTrigger(std::string_view name);
     /// True while the trigger is armed (set and not yet consumed or reset).
     bool GetTrigger(std::string_view name) const;
@@ -67,6 +84,7 @@ class Animator : public Component {
 
   private:
     struct Param {
+        uint32_t id = 0;  ///< AnimatorParam::id of the name
         std::string name;
         bool value = false;
         bool armed = false;
@@ -81,8 +99,11 @@ class Animator : public Component {
         uint64_t frame = 0;
     };
     Param& Touch(std::string_view name);
+    Param& Touch(const AnimatorParam& param);
     const Param* Lookup(std::string_view name) const;
     void Record(const Param& param, EventKind kind, bool value);
+    void SetBoolOn(Param& param, bool value);
+    void ArmTrigger(Param& param);
     // Named forms for buttons and delayed calls, which pass owned strings.
     void SetTriggerOp(std::string name) { SetTrigger(name); }
     void ResetTriggerOp(std::string name) { ResetTrigger(name); }

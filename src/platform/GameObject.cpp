@@ -81,10 +81,16 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+uint64_t GameObject::NextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void GameObject::SetName(std::string name) {
     if (name == name_) return;
     std::string old = std::move(name_);
     name_ = std::move(name);
+    if (parent_) parent_->ChildrenChanged();
     scene_.OnNameChanged(*this, old);
 }
 
@@ -116,8 +122,10 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     Vec3 worldScale = transform_.lossyScale();
     auto& oldSiblings = parent_ ? parent_->children_ : scene_.roots_;
     std::erase(oldSiblings, this);
+    if (parent_) parent_->ChildrenChanged();
     parent_ = parent;
     (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
+    if (parent_) parent_->ChildrenChanged();
     if (keepWorld) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
@@ -138,6 +146,15 @@ GameObject* GameObject::FindChild(std::string_view name) const {
     return nullptr;
 }
 
+GameObject* GameObject::FindChild(std::string_view name, ChildMemo& memo) const {
+    if (memo.stamp_ != childrenStamp_) {
+        memo.child_ = FindChild(name);
+        // Only this object's stamp is watched: a path's deeper levels are not.
+        memo.stamp_ = name.find('/') == std::string_view::npos ? childrenStamp_ : 0;
+    }
+    return memo.child_.get();
+}
+
 std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
@@ -147,6 +164,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     componentTypes_.push_back(raw->Type().id);
     components_.push_back(std::move(component));
+    ComponentsChanged();
     scene_.OnComponentAdded(*raw);
     return raw;
 }

@@ -3,6 +3,7 @@
 // them through Ref<GameObject> or for the length of a call.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,41 @@
 namespace es::platform {
 
 class Scene;
+
+// ---- remembered look-ups ----------------------------------------------------------
+// A behaviour that asks the same object for the same child or component every
+// frame keeps the answer in a memo. Each object carries two stamps, renewed
+// whenever its list of children (or a child's name) and its list of components
+// change; a memo answers again only while the stamp it was made against is
+// still there. Stamps come from one counter, so no two objects ever share one
+// and a memo shown a different object looks again too.
+
+/// One direct child by name (FindChild(name, memo)). Use one memo per name.
+class ChildMemo {
+    friend class GameObject;
+    Ref<GameObject> child_;
+    uint64_t stamp_ = 0;
+};
+
+/// The first component of T on one object (GetComponent(memo)).
+template <class T>
+class ComponentMemo {
+    friend class GameObject;
+    Ref<T> found_;
+    uint64_t stamp_ = 0;
+};
+
+/// The first component of T on an object or its nearest ancestor (GetComponentInParent(memo)).
+template <class T>
+class InParentMemo {
+    friend class GameObject;
+    static constexpr size_t kMaxDepth = 4;  // deeper chains are looked up every time
+    Ref<T> found_;
+    uint64_t stamps_[kMaxDepth] = {};  // the components stamp of each object walked, nearest first
+    uint8_t depth_ = 0;                // how many objects the answer depends on
+    bool hasTarget_ = false;
+    bool valid_ = false;
+};
 
 /// Position, rotation (degrees, about z for 2D) and scale relative to the parent.
 /// World values compose through the parents: position = parent position +
@@ -84,6 +120,9 @@ class GameObject {
     const std::vector<GameObject*>& children() const { return children_; }
     /// Direct child by name, or a path of names separated by '/'.
     GameObject* FindChild(std::string_view name) const;
+    /// FindChild, answered from `memo` while this object's children and their names stay
+    /// as they were (a path is looked up every time).
+    GameObject* FindChild(std::string_view name, ChildMemo& memo) const;
     /// "Root/Child/Leaf" path, for messages.
     std::string Path() const;
 
@@ -94,9 +133,16 @@ class GameObject {
 
     template <class T>
     T* GetComponent() const;
+    /// GetComponent, answered from `memo` while this object's components stay as they were.
+    template <class T>
+    T* GetComponent(ComponentMemo<T>& memo) const;
     /// The first component of T on this object or its nearest ancestor.
     template <class T>
     T* GetComponentInParent() const;
+    /// GetComponentInParent, answered from `memo` while the chain of parents up to the
+    /// answer and their components stay as they were.
+    template <class T>
+    T* GetComponentInParent(InParentMemo<T>& memo) const;
     template <class T>
     T* GetComponentInChildren() const;
     template <class T>
@@ -112,6 +158,9 @@ class GameObject {
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> component);
+    static uint64_t NextStamp();
+    void ChildrenChanged() { childrenStamp_ = NextStamp(); }
+    void ComponentsChanged() { componentsStamp_ = NextStamp(); }
 
     Scene& scene_;
     std::string name_;
@@ -132,6 +181,8 @@ class GameObject {
     // TypeInfo::id of each component, side by side with components_: GetComponent
     // answers from these without touching the components it passes over.
     std::vector<size_t> componentTypes_;
+    uint64_t childrenStamp_ = NextStamp();
+    uint64_t componentsStamp_ = NextStamp();
     std::shared_ptr<LifeToken> life_;
 };
 
@@ -154,9 +205,51 @@ T* GameObject::GetComponent() const {
 }
 
 template <class T>
+T* GameObject::GetComponent(ComponentMemo<T>& memo) const {
+    if (destroying_) return nullptr;
+    if (memo.stamp_ != componentsStamp_) {
+        memo.found_ = GetComponent<T>();
+        memo.stamp_ = componentsStamp_;
+    }
+    return memo.found_.get();
+}
+
+template <class T>
 T* GameObject::GetComponentInParent() const {
     for (const GameObject* go = this; go; go = go->parent_)
         if (T* t = go->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(InParentMemo<T>& memo) const {
+    if (memo.valid_) {
+        const GameObject* go = this;
+        size_t i = 0;
+        for (; go && i < memo.depth_; go = go->parent_, ++i)
+            if (go->destroying_ || go->componentsStamp_ != memo.stamps_[i]) break;
+        if (i == memo.depth_) {
+            if (memo.hasTarget_) {
+                if (T* t = memo.found_.get()) return t;
+            } else if (!go) {
+                return nullptr;  // the same chain, to its root, and still none
+            }
+        }
+    }
+    // Asked afresh; remembered when the chain is short and none of it is dying.
+    memo.valid_ = true;
+    memo.depth_ = 0;
+    for (const GameObject* go = this; go; go = go->parent_) {
+        if (memo.depth_ == InParentMemo<T>::kMaxDepth || go->destroying_) memo.valid_ = false;
+        if (memo.valid_) memo.stamps_[memo.depth_++] = go->componentsStamp_;
+        if (T* t = go->GetComponent<T>()) {
+            memo.found_ = t;
+            memo.hasTarget_ = true;
+            return t;
+        }
+    }
+    memo.found_ = nullptr;
+    memo.hasTarget_ = false;
     return nullptr;
 }
 

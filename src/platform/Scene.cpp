@@ -32,6 +32,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::move(owned));
     go->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(go);
+    if (parent) parent->ChildrenChanged();
     return go;
 }
 
@@ -413,6 +414,7 @@ void Scene::DestroyNow(GameObject& root) {
     }
     auto& siblings = root.parent_ ? root.parent_->children_ : roots_;
     std::erase(siblings, &root);
+    if (root.parent_) root.parent_->ChildrenChanged();
     root.parent_ = nullptr;
     FreeTree(root);
 }
@@ -423,6 +425,7 @@ void Scene::FreeTree(GameObject& go) {
         FreeTree(*c);
     }
     go.children_.clear();
+    go.ChildrenChanged();
     for (auto& c : go.components_) {
         if (auto* b = ComponentAs<Behaviour>(c.get())) {
             if (b->inPasses_) {
@@ -456,6 +459,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.destroying_) return;
     GameObject& go = *c.owner_;
     c.destroying_ = true;
+    go.ComponentsChanged();
     RefreshLive(c);
     if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (b->awoken_) b->OnDestroy();
@@ -475,6 +479,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (it != go.components_.end()) {
         go.componentTypes_.erase(go.componentTypes_.begin() + (it - go.components_.begin()));
         go.components_.erase(it);
+        go.ComponentsChanged();
     }
 }
 
