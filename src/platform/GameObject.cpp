@@ -125,7 +125,10 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent_) parent_->ChildrenChanged();
     parent_ = parent;
     (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
-    if (parent_) parent_->ChildrenChanged();
+    if (parent_)
+        parent_->ChildrenChanged();
+    else
+        scene_.dormantRootsPossible_ = true;
     if (keepWorld) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);

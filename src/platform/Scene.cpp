@@ -10,6 +10,7 @@ namespace es::platform {
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
+    callHeap_.reserve(256);
     calls_.reserve(256);
     pendingObjectDestroys_.reserve(64);
 }
@@ -32,7 +33,10 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::move(owned));
     go->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(go);
-    if (parent) parent->ChildrenChanged();
+    if (parent)
+        parent->ChildrenChanged();
+    else
+        dormantRootsPossible_ = true;
     return go;
 }
 
@@ -53,7 +57,8 @@ void Scene::Spawn(GameObject* root) {
 }
 
 void Scene::SpawnAll() {
-    // By index: spawning runs callbacks, which may create more roots.
+    // By index: spawning runs callbacks, which may create more roots (and set the flag again).
+    dormantRootsPossible_ = false;
     for (size_t i = 0; i < roots_.size(); ++i)
         if (!roots_[i]->spawned_) Spawn(roots_[i]);
 }
@@ -73,15 +78,10 @@ GameObject* Scene::Instantiate(const TemplateRef& templ, Vec3 position, Rotation
 void Scene::Destroy(GameObject* object, float delay) {
     if (!object || object->destroying_) return;
     if (delay > 0.0f) {
-        calls_.push_back({engine_.time().time + delay,
-                          nextCallSeq_++,
-                          nullptr,
-                          {},
-                          kDestroyObject,
-                          -1.0,
-                          Ref<GameObject>(object),
-                          nullptr});
-        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+        const uint32_t slot = TakeCallSlot();
+        calls_[slot].op = kDestroyObject;
+        calls_[slot].object = object;
+        PushCall(engine_.time().time + delay, slot);
         return;
     }
     pendingObjectDestroys_.emplace_back(object);
@@ -90,15 +90,10 @@ void Scene::Destroy(GameObject* object, float delay) {
 void Scene::Destroy(Component* component, float delay) {
     if (!component || component->destroying_) return;
     if (delay > 0.0f) {
-        calls_.push_back({engine_.time().time + delay,
-                          nextCallSeq_++,
-                          nullptr,
-                          {},
-                          kDestroyComponent,
-                          -1.0,
-                          nullptr,
-                          Ref<Component>(component)});
-        std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+        const uint32_t slot = TakeCallSlot();
+        calls_[slot].op = kDestroyComponent;
+        calls_[slot].component = component;
+        PushCall(engine_.time().time + delay, slot);
         return;
     }
     pendingComponentDestroys_.emplace_back(component);
@@ -260,23 +255,53 @@ void Scene::AddToPasses(Behaviour& b) {
     if (b.inPasses_) return;
     b.inPasses_ = true;
     b.passSeq_ = nextBehaviourSeq_++;
-    pendingPasses_.push_back({b.Type().executionOrder, b.passSeq_, &b});
+    const TypeInfo& type = b.Type();
+    const PassEntry entry{type.executionOrder, b.passSeq_, &b};
+    if (type.hasFixedUpdate) fixedPass_.pending.push_back(entry);
+    if (type.hasUpdate) updatePass_.pending.push_back(entry);
+    if (type.hasLateUpdate) latePass_.pending.push_back(entry);
+}
+
+void Scene::RemoveFromPasses(Behaviour& b) {
+    if (!b.inPasses_) return;
+    const TypeInfo& type = b.Type();
+    const PassEntry key{type.executionOrder, b.passSeq_, &b};
+    if (type.hasFixedUpdate) fixedPass_.Remove(key);
+    if (type.hasUpdate) updatePass_.Remove(key);
+    if (type.hasLateUpdate) latePass_.Remove(key);
+}
+
+void Scene::PassList::Remove(const PassEntry& key) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), key);
+    if (it != entries.end() && it->seq == key.seq && it->order == key.order &&
+        it->behaviour == key.behaviour) {
+        it->behaviour = nullptr;
+        dirty = true;
+    }
+    for (PassEntry& e : pending)
+        if (e.behaviour == key.behaviour) e.behaviour = nullptr;
+}
+
+void Scene::PassList::Merge() {
+    if (dirty) {
+        std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
+        dirty = false;
+    }
+    if (pending.empty()) return;
+    for (const PassEntry& e : pending) {
+        if (!e.behaviour) continue;
+        if (entries.empty() || entries.back() < e)
+            entries.push_back(e);
+        else
+            entries.insert(std::upper_bound(entries.begin(), entries.end(), e), e);
+    }
+    pending.clear();
 }
 
 void Scene::MergePending() {
-    if (passesDirty_) {
-        std::erase_if(passes_, [](const PassEntry& e) { return e.behaviour == nullptr; });
-        passesDirty_ = false;
-    }
-    if (pendingPasses_.empty()) return;
-    for (const PassEntry& e : pendingPasses_) {
-        if (!e.behaviour) continue;
-        if (passes_.empty() || passes_.back() < e)
-            passes_.push_back(e);
-        else
-            passes_.insert(std::upper_bound(passes_.begin(), passes_.end(), e), e);
-    }
-    pendingPasses_.clear();
+    fixedPass_.Merge();
+    updatePass_.Merge();
+    latePass_.Merge();
 }
 
 void Scene::RunStarts() {
@@ -303,8 +328,9 @@ void Scene::RunFixedSteps(Time& time) {
         ++steps;
         time.deltaTime = time.fixedDeltaTime;
         time.inFixedStep = true;
-        for (size_t i = 0; i < passes_.size(); ++i) {
-            Behaviour* b = passes_[i].behaviour;
+        const std::vector<PassEntry>& pass = fixedPass_.entries;
+        for (size_t i = 0; i < pass.size(); ++i) {
+            Behaviour* b = pass[i].behaviour;
             if (b && b->live_ && b->started_) b->FixedUpdate();
         }
         physics_->Step(time.fixedDeltaTime);
@@ -316,31 +342,67 @@ void Scene::RunFixedSteps(Time& time) {
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 }
 
+uint32_t Scene::TakeCallSlot() {
+    if (!freeCallSlots_.empty()) {
+        const uint32_t slot = freeCallSlots_.back();
+        freeCallSlots_.pop_back();
+        return slot;
+    }
+    calls_.emplace_back();
+    return static_cast<uint32_t>(calls_.size() - 1);
+}
+
+void Scene::FreeCallSlot(uint32_t slot) {
+    Call& c = calls_[slot];
+    c.target = nullptr;
+    c.life.reset();
+    c.op = kCancelled;
+    c.period = -1.0;
+    c.object.reset();
+    c.component.reset();
+    freeCallSlots_.push_back(slot);
+}
+
+void Scene::PushCall(double due, uint32_t slot) {
+    callHeap_.push_back({due, nextCallSeq_++, slot});
+    std::push_heap(callHeap_.begin(), callHeap_.end(), CallLater{});
+}
+
 void Scene::RunDelayedCalls(const Time& time) {
     const uint64_t limit = nextCallSeq_;
     const double now = time.time + 1e-9;
-    while (!calls_.empty() && calls_.front().due <= now && calls_.front().seq < limit) {
-        std::pop_heap(calls_.begin(), calls_.end(), CallLater{});
-        Call call = std::move(calls_.back());
-        calls_.pop_back();
+    while (!callHeap_.empty() && callHeap_.front().due <= now && callHeap_.front().seq < limit) {
+        std::pop_heap(callHeap_.begin(), callHeap_.end(), CallLater{});
+        const CallKey key = callHeap_.back();
+        callHeap_.pop_back();
+        // The operation may schedule more calls and move the slots: read what it needs first.
+        Call& call = calls_[key.slot];
         switch (call.op) {
             case kCancelled:
+                FreeCallSlot(key.slot);
                 break;
             case kDestroyObject:
                 if (GameObject* go = call.object.get()) pendingObjectDestroys_.emplace_back(go);
+                FreeCallSlot(key.slot);
                 break;
             case kDestroyComponent:
                 if (Component* c = call.component.get()) pendingComponentDestroys_.emplace_back(c);
+                FreeCallSlot(key.slot);
                 break;
-            default:
-                if (call.life.expired()) break;
-                if (call.period > 0.0) {
-                    calls_.push_back({call.due + call.period, nextCallSeq_++, call.target, call.life, call.op,
-                                      call.period, nullptr, nullptr});
-                    std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+            default: {
+                if (call.life.expired()) {
+                    FreeCallSlot(key.slot);
+                    break;
                 }
-                call.target->Type().ops[static_cast<size_t>(call.op)].call(*call.target, OpArg{});
+                Behaviour* target = call.target;
+                const auto op = static_cast<size_t>(call.op);
+                if (call.period > 0.0)
+                    PushCall(key.due + call.period, key.slot);  // the same slot comes round again
+                else
+                    FreeCallSlot(key.slot);
+                target->Type().ops[op].call(*target, OpArg{});
                 break;
+            }
         }
     }
 }
@@ -348,9 +410,13 @@ void Scene::RunDelayedCalls(const Time& time) {
 void Scene::ScheduleCall(Behaviour& target, int op, double delay, double period) {
     if (op < 0) return;
     if (delay < 0.0) delay = 0.0;
-    calls_.push_back(
-        {engine_.time().time + delay, nextCallSeq_++, &target, target.Life(), op, period, nullptr, nullptr});
-    std::push_heap(calls_.begin(), calls_.end(), CallLater{});
+    const uint32_t slot = TakeCallSlot();
+    Call& c = calls_[slot];
+    c.target = &target;
+    c.life = target.Life();
+    c.op = op;
+    c.period = period;
+    PushCall(engine_.time().time + delay, slot);
 }
 
 void Scene::CancelCalls(const Behaviour& target, int op) {
@@ -365,18 +431,23 @@ bool Scene::HasCall(const Behaviour& target, int op) const {
 }
 
 void Scene::StartRoutine(Behaviour& owner, std::function<bool()> step) {
-    routines_.push_back({&owner, owner.Life(), std::move(step)});
+    (runningRoutines_ ? startedRoutines_ : routines_).push_back({&owner, owner.Life(), std::move(step)});
 }
 
 void Scene::RunRoutines() {
-    size_t count = routines_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (routines_[i].life.expired() || !routines_[i].step) continue;
-        // Copy out the step: a routine may start another and grow the vector.
-        std::function<bool()> step = std::move(routines_[i].step);
-        bool more = step();
-        if (more && !routines_[i].life.expired()) routines_[i].step = std::move(step);
+    if (routines_.empty()) return;
+    // Routines started by these steps wait in startedRoutines_, so the list stays put under them.
+    runningRoutines_ = true;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        Routine& r = routines_[i];
+        if (r.life.expired() || !r.step) continue;
+        if (!r.step()) routines_[i].step = nullptr;
     }
+    runningRoutines_ = false;
+    std::erase_if(routines_, [](const Routine& r) { return r.life.expired() || !r.step; });
+    if (startedRoutines_.empty()) return;
+    for (Routine& r : startedRoutines_) routines_.push_back(std::move(r));
+    startedRoutines_.clear();
     std::erase_if(routines_, [](const Routine& r) { return r.life.expired() || !r.step; });
 }
 
@@ -428,16 +499,7 @@ void Scene::FreeTree(GameObject& go) {
     go.ChildrenChanged();
     for (auto& c : go.components_) {
         if (auto* b = ComponentAs<Behaviour>(c.get())) {
-            if (b->inPasses_) {
-                PassEntry key{b->Type().executionOrder, b->passSeq_, b};
-                auto it = std::lower_bound(passes_.begin(), passes_.end(), key);
-                if (it != passes_.end() && it->seq == b->passSeq_ && it->order == key.order) {
-                    it->behaviour = nullptr;
-                    passesDirty_ = true;
-                }
-                for (PassEntry& e : pendingPasses_)
-                    if (e.behaviour == b) e.behaviour = nullptr;
-            }
+            RemoveFromPasses(*b);
             if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, (Behaviour*)nullptr);
         }
     }
@@ -463,13 +525,7 @@ void Scene::DestroyComponentNow(Component& c) {
     RefreshLive(c);
     if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (b->awoken_) b->OnDestroy();
-        if (b->inPasses_) {
-            for (PassEntry& e : passes_)
-                if (e.behaviour == b) e.behaviour = nullptr;
-            for (PassEntry& e : pendingPasses_)
-                if (e.behaviour == b) e.behaviour = nullptr;
-            passesDirty_ = true;
-        }
+        RemoveFromPasses(*b);
         if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, (Behaviour*)nullptr);
     }
     c.OnRemoved();
@@ -502,28 +558,39 @@ void Scene::Clear() {
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots) pendingObjectDestroys_.emplace_back(r);
     RunDestroys();
+    callHeap_.clear();
     calls_.clear();
-    routines_.clear();
+    freeCallSlots_.clear();
+    // A step that changed the scene is still running: its owner is gone now, and
+    // the pass drops it once the step has returned.
+    if (!runningRoutines_) routines_.clear();
+    startedRoutines_.clear();
     MergePending();
 }
 
 // ---- the frame -------------------------------------------------------------------------------
 
 void Scene::RunFrame(Time& time) {
-    SpawnAll();  // anything built in code and left dormant comes to life now
+    if (dormantRootsPossible_) SpawnAll();  // anything built in code and left dormant comes to life now
     RunStarts();
     RunFixedSteps(time);
     MergePending();
-    for (size_t i = 0; i < passes_.size(); ++i) {
-        Behaviour* b = passes_[i].behaviour;
-        if (b && b->live_ && b->started_) b->Update();
+    {
+        const std::vector<PassEntry>& pass = updatePass_.entries;
+        for (size_t i = 0; i < pass.size(); ++i) {
+            Behaviour* b = pass[i].behaviour;
+            if (b && b->live_ && b->started_) b->Update();
+        }
     }
     RunDelayedCalls(time);
     RunRoutines();
     MergePending();
-    for (size_t i = 0; i < passes_.size(); ++i) {
-        Behaviour* b = passes_[i].behaviour;
-        if (b && b->live_ && b->started_) b->LateUpdate();
+    {
+        const std::vector<PassEntry>& pass = latePass_.entries;
+        for (size_t i = 0; i < pass.size(); ++i) {
+            Behaviour* b = pass[i].behaviour;
+            if (b && b->live_ && b->started_) b->LateUpdate();
+        }
     }
     RunDestroys();
     MergePending();

@@ -103,21 +103,26 @@ class Scene {
 
   private:
     friend class GameObject;
+    // A delayed call lives in a slot, reused once it has run; the heap orders
+    // small keys that point at the slots, so keeping it in order moves little.
     struct Call {
-        double due;
-        uint64_t seq;
-        Behaviour* target;
+        Behaviour* target = nullptr;  // null in a free slot
         std::weak_ptr<LifeToken> life;
-        int op;  // >= 0 an operation; kDestroyObject/kDestroyComponent below
-        double period;
+        int op = kCancelled;  // >= 0 an operation; kDestroyObject/kDestroyComponent below
+        double period = -1.0;
         Ref<GameObject> object;
         Ref<Component> component;
+    };
+    struct CallKey {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
     };
     static constexpr int kCancelled = -1;
     static constexpr int kDestroyObject = -2;
     static constexpr int kDestroyComponent = -3;
     struct CallLater {
-        bool operator()(const Call& a, const Call& b) const {
+        bool operator()(const CallKey& a, const CallKey& b) const {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
@@ -131,7 +136,11 @@ class Scene {
     void RefreshLive(Component& component);
     void Awaken(GameObject& object);
     void AddToPasses(Behaviour& b);
+    void RemoveFromPasses(Behaviour& b);
     void MergePending();
+    uint32_t TakeCallSlot();
+    void FreeCallSlot(uint32_t slot);
+    void PushCall(double due, uint32_t slot);
     void RunStarts();
     void RunFixedSteps(Time& time);
     void RunRoutines();
@@ -164,22 +173,38 @@ class Scene {
     ObjectIndex byName_;
     std::vector<GameObject*> empty_;
 
-    // Every awoken behaviour in pass order; null entries are compacted after a pass.
+    // For each per-frame pass, the awoken behaviours that take part in it, in
+    // pass order; null entries are compacted after a pass.
     struct PassEntry {
         int order;
         uint64_t seq;
         Behaviour* behaviour;
         bool operator<(const PassEntry& o) const { return order != o.order ? order < o.order : seq < o.seq; }
     };
-    std::vector<PassEntry> passes_;
-    std::vector<PassEntry> pendingPasses_;
-    bool passesDirty_ = false;
+    struct PassList {
+        std::vector<PassEntry> entries;
+        std::vector<PassEntry> pending;
+        bool dirty = false;
+        void Merge();
+        void Remove(const PassEntry& key);
+    };
+    PassList fixedPass_;
+    PassList updatePass_;
+    PassList latePass_;
     std::vector<Behaviour*> startQueue_;
     uint64_t nextBehaviourSeq_ = 0;
 
-    std::vector<Call> calls_;  // a heap ordered by CallLater
+    std::vector<CallKey> callHeap_;  // a heap ordered by CallLater
+    std::vector<Call> calls_;        // the slots the keys point at
+    std::vector<uint32_t> freeCallSlots_;
     uint64_t nextCallSeq_ = 0;
     std::vector<Routine> routines_;
+    // Routines started while the routines run wait here until the pass is over.
+    std::vector<Routine> startedRoutines_;
+    bool runningRoutines_ = false;
+    // Set when an object may have become a dormant root, so that the frame does
+    // not look over every root for one each time.
+    bool dormantRootsPossible_ = false;
 
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;

@@ -21,6 +21,7 @@
 
 namespace es::platform {
 
+class Behaviour;
 class Component;
 class GameObject;
 class Template;
@@ -87,6 +88,12 @@ struct TypeInfo {
     size_t id = 0;
     /// Lower runs earlier in every per-frame pass; equal orders run in creation order.
     int executionOrder = 0;
+    /// Whether the class has its own FixedUpdate / Update / LateUpdate: the frame
+    /// visits a behaviour only in the passes it takes part in. A description made
+    /// by hand keeps all three.
+    bool hasFixedUpdate = true;
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
@@ -144,6 +151,24 @@ concept Describable = requires(TypeBuilder& b) {
 /// The next TypeInfo::id.
 size_t NextTypeId();
 
+namespace detail {
+// Whether T (or a class between it and Behaviour) declares the hook: `&T::Update`
+// then names a member of that class rather than Behaviour's own. Anything
+// unusual (an overload set, a hook that is not there) counts as declared.
+#define ES_DECLARES_HOOK(Hook)                                                 \
+    template <class T>                                                         \
+    constexpr bool Declares##Hook() {                                          \
+        if constexpr (requires { &T::Hook; })                                  \
+            return !std::is_same_v<decltype(&T::Hook), void (Behaviour::*)()>; \
+        else                                                                   \
+            return true;                                                       \
+    }
+ES_DECLARES_HOOK(FixedUpdate)
+ES_DECLARES_HOOK(Update)
+ES_DECLARES_HOOK(LateUpdate)
+#undef ES_DECLARES_HOOK
+}  // namespace detail
+
 /// The description of T, built on first use.
 template <class T>
 const TypeInfo& TypeOf() {
@@ -154,6 +179,9 @@ const TypeInfo& TypeOf() {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        t.hasFixedUpdate = detail::DeclaresFixedUpdate<T>();
+        t.hasUpdate = detail::DeclaresUpdate<T>();
+        t.hasLateUpdate = detail::DeclaresLateUpdate<T>();
         if constexpr (Describable<T>) {
             TypeBuilder b(t);
             T::Describe(b);

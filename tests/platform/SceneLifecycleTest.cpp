@@ -53,6 +53,19 @@ class Early : public Recorder {
     }
 };
 
+// Takes part in the Update pass only; its subclass adds LateUpdate and keeps
+// the Update it inherits.
+class UpdateOnly : public Behaviour {
+    ES_COMPONENT(UpdateOnly)
+    std::string id = "u";
+    void Update() override { Log(id + ".Update"); }
+};
+
+class UpdateAndLate : public UpdateOnly {
+    ES_COMPONENT(UpdateAndLate)
+    void LateUpdate() override { Log(id + ".Late"); }
+};
+
 class LogTest : public ::testing::Test {
   protected:
     void SetUp() override { gLog = &log; }
@@ -120,6 +133,55 @@ TEST_F(LogTest, ExecutionOrderBeatsCreationOrder) {
     world.Step();
     EXPECT_EQ(log, (Strings{"early.Fixed", "late.Fixed", "early.Update", "late.Update", "early.Late",
                             "late.Late"}));
+}
+
+TEST_F(LogTest, EachPassKeepsCreationOrderAmongTheBehavioursThatTakePartInIt) {
+    Make("a")->logFrames = true;
+    world.Create("u")->AddComponent<UpdateOnly>()->id = "u";
+    world.Create("ul")->AddComponent<UpdateAndLate>()->id = "ul";
+    Make("b")->logFrames = true;
+    world.Step();
+    log.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(log, (Strings{"a.Fixed", "b.Fixed", "a.Update", "u.Update", "ul.Update", "b.Update", "a.Late",
+                            "ul.Late", "b.Late"}));
+}
+
+TEST_F(LogTest, RepeatingCallsComeRoundUntilCancelledAndFreedSlotsServeNewCalls) {
+    Recorder* r = Make("a");
+    world.Step();
+    r->InvokeRepeating("Ping", 0.1f, 0.1f);
+    log.clear();
+    world.Step(1, 0.1f);
+    world.Step(1, 0.1f);
+    EXPECT_EQ(log, (Strings{"a.Ping", "a.Ping"}));
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    r->CancelInvoke("Ping");
+    EXPECT_FALSE(r->IsInvoking("Ping"));
+    r->Invoke("Pong", 0.1f);
+    r->Invoke("Pong", 0.25f);
+    log.clear();
+    world.Step(1, 0.1f);
+    world.Step(1, 0.1f);
+    world.Step(1, 0.1f);
+    EXPECT_EQ(log, (Strings{"a.Pong", "a.Pong"}));
+    EXPECT_FALSE(r->IsInvoking("Pong"));
+}
+
+TEST_F(LogTest, ARoutineStartedByARoutineRunsFromTheNextFrame) {
+    Recorder* r = Make("a");
+    world.Step();
+    int outerRuns = 0, innerRuns = 0;
+    world.scene().StartRoutine(*r, [&] {
+        if (++outerRuns == 1) world.scene().StartRoutine(*r, [&] { return ++innerRuns < 2; });
+        return outerRuns < 3;
+    });
+    world.Step();
+    EXPECT_EQ(outerRuns, 1);
+    EXPECT_EQ(innerRuns, 0);
+    world.Step(4);
+    EXPECT_EQ(outerRuns, 3);
+    EXPECT_EQ(innerRuns, 2);
 }
 
 TEST_F(LogTest, DelayedCallsFreezeAtTimeScaleZero) {
