@@ -4,6 +4,7 @@
 #include "enemies/JumpTriggerActivatorZone.h"
 #include "platform/Collider2D.h"
 #include "platform/Rigidbody2D.h"
+#include "support/EnemyFixtures.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;
@@ -30,14 +31,7 @@ class JumpTriggerActivatorZoneTest : public ::testing::Test {
         activator->JumpZone2 = zone2;
     }
 
-    GameObject* Visitor(const char* tag, float x = 50.0f) {
-        GameObject* go = world.Create(tag);
-        go->SetTag(tag);
-        go->transform().SetPosition({x, 0.0f, 0.0f});
-        go->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
-        go->AddComponent<BoxCollider2D>();
-        return go;
-    }
+    GameObject* Visitor(const char* tag, float x = 50.0f) { return es::test::AddVisitor(world, tag, x); }
 
     TestWorld world;
     JumpTriggerActivatorZone* activator = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider2D.h"
 #include "platform/Rigidbody2D.h"
+#include "support/EnemyFixtures.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;
@@ -26,16 +27,8 @@ TEST(MobAttackTest, AttackingFollowsTheHeroineInAndOutOfTheRegion) {
     auto* mob = region->AddComponent<MobAttack>();
     mob->anim = anim;
 
-    auto visitor = [&](const char* tag, float x) {
-        GameObject* go = world.Create(tag);
-        go->SetTag(tag);
-        go->transform().SetPosition({x, 0.0f, 0.0f});
-        go->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
-        go->AddComponent<BoxCollider2D>();
-        return go;
-    };
-    GameObject* heroine = visitor("Player", 50.0f);
-    GameObject* enemy2 = visitor("Enemy", 80.0f);
+    GameObject* heroine = es::test::AddVisitor(world, "Player", 50.0f);
+    GameObject* enemy2 = es::test::AddVisitor(world, "Enemy", 80.0f);
     world.Step(2, kDt);
     EXPECT_FALSE(anim->GetBool("Attacking"));
     EXPECT_GT(anim->BoolSetCount("Attacking", false), 0);

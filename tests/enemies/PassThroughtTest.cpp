@@ -4,6 +4,7 @@
 #include "enemies/PassThrought.h"
 #include "platform/Collider2D.h"
 #include "platform/Rigidbody2D.h"
+#include "support/EnemyFixtures.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;
@@ -31,14 +32,7 @@ class PassThroughtTest : public ::testing::Test {
         pass->col = solid;
     }
 
-    GameObject* Visitor(const char* tag, float x = 50.0f) {
-        GameObject* go = world.Create(tag);
-        go->SetTag(tag);
-        go->transform().SetPosition({x, 0.0f, 0.0f});
-        go->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
-        go->AddComponent<BoxCollider2D>();
-        return go;
-    }
+    GameObject* Visitor(const char* tag, float x = 50.0f) { return es::test::AddVisitor(world, tag, x); }
 
     TestWorld world;
     BoxCollider2D* solid = nullptr;

@@ -187,6 +187,17 @@ inline platform::GameObject* AddFloor(TestWorld& world, float top = -2.0f) {
     return floor;
 }
 
+/// A weightless body with a box, tagged and named `tag`, at (x, 0): something for
+/// a region to notice coming and going.
+inline platform::GameObject* AddVisitor(TestWorld& world, const char* tag, float x = 50.0f) {
+    platform::GameObject* go = world.Create(tag);
+    go->SetTag(tag);
+    go->transform().SetPosition({x, 0.0f, 0.0f});
+    go->AddComponent<platform::Rigidbody2D>()->gravityScale = 0.0f;
+    go->AddComponent<platform::BoxCollider2D>();
+    return go;
+}
+
 /// The battle enemies fight in: the heroine's fixture ("Character" with her health,
 /// "Canvas" with the potion flags and the growth factor), her body and box on the
 /// "Player" layer, and the sounds. The growth clock is blocked, so the factor
