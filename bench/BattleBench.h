@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetDb.h"
-#include "platform/Collider2D.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/ProgressStore.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
+#include "platform/data/AssetDb.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/services/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneLoader.h"
 #include "spawning/Spawner.h"
 
 namespace es::bench {

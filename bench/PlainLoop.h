@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "BattleBench.h"
-#include "platform/Collider2D.h"
-#include "platform/Physics.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Time.h"
 
 namespace es::bench {
 

@@ -8,7 +8,7 @@
 
 #include "BattleBench.h"
 #include "BenchReport.h"
-#include "platform/AssetDb.h"
+#include "platform/data/AssetDb.h"
 
 using namespace es::bench;
 

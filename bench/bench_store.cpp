@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchReport.h"
-#include "platform/ProgressStore.h"
+#include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
 using es::platform::ProgressStore;

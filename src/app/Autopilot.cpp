@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/PlatformerController.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/scene/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PlatformerController.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace es::app {
 

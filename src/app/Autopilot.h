@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 
 namespace es::platform {
 class Engine;

@@ -7,9 +7,9 @@
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "enemies/MobStatUpgrader.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 
 namespace es::platform {
 class Engine;

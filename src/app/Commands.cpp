@@ -7,12 +7,12 @@
 #include "app/SimRun.h"
 #include "app/Startup.h"
 #include "frontend/GameWindow.h"
-#include "platform/AssetDb.h"
-#include "platform/Engine.h"
-#include "platform/ProgressStore.h"
-#include "platform/QuitRequest.h"
-#include "platform/Random.h"
-#include "platform/SceneLoader.h"
+#include "platform/data/AssetDb.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/services/QuitRequest.h"
+#include "platform/services/Random.h"
+#include "platform/data/SceneLoader.h"
 
 namespace es::app {
 

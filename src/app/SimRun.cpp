@@ -11,11 +11,11 @@
 #include "app/BattleReport.h"
 #include "app/Startup.h"
 #include "frontend/GameWindow.h"
-#include "platform/Engine.h"
-#include "platform/ProgressStore.h"
-#include "platform/QuitRequest.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/services/QuitRequest.h"
+#include "platform/services/Random.h"
+#include "platform/scene/Scene.h"
 
 namespace es::app {
 

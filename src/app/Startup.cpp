@@ -3,12 +3,12 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/AssetDb.h"
-#include "platform/Engine.h"
-#include "platform/ProgressStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneManager.h"
+#include "platform/data/AssetDb.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/services/SceneManager.h"
 #include "progress/StoreKeys.h"
 
 namespace es::app {

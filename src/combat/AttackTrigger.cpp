@@ -2,10 +2,10 @@
 
 #include "combat/EnemyHealth.h"
 #include "economy/Inventory.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
-#include "platform/Ui.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Random.h"
+#include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

@@ -4,7 +4,7 @@
 // mine it touches is told it was struck.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

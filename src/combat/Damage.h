@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Template.h"
 
 namespace es::platform {
 class Animator;

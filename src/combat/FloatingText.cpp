@@ -1,7 +1,7 @@
 #include "combat/FloatingText.h"
 
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Random.h"
 
 namespace es::game {
 

@@ -3,7 +3,7 @@
 // not cover each other, and removes itself after a few seconds.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

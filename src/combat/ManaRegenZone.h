@@ -3,7 +3,7 @@
 // every second; this behaviour only reports whether she is inside.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

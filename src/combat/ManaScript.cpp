@@ -4,10 +4,10 @@
 
 #include "combat/ManaRegenZone.h"
 #include "economy/Inventory.h"
-#include "platform/Format.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
-#include "platform/Ui.h"
+#include "platform/core/Format.h"
+#include "platform/scene/GameObject.h"
+#include "platform/presentation/Rendering.h"
+#include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

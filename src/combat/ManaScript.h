@@ -4,8 +4,8 @@
 // "Concentration" perk, with the mana potion, and strongly inside the mana zone.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Template.h"
 
 namespace es::platform {
 class Slider;

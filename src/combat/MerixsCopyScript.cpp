@@ -1,8 +1,8 @@
 #include "combat/MerixsCopyScript.h"
 
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

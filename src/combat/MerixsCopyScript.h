@@ -3,7 +3,7 @@
 // and vanishes a quarter of a second after it appeared.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class AudioSource;

@@ -1,10 +1,10 @@
 #include "combat/PlayerAttack.h"
 
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Random.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

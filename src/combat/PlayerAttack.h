@@ -4,8 +4,8 @@
 // double-strike perk, half of the strikes are repeated by a copy of her.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Template.h"
 
 namespace es::platform {
 class Animator;

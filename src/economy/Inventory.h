@@ -7,7 +7,7 @@
 // authored values.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

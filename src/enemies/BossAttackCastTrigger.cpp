@@ -1,10 +1,10 @@
 #include "enemies/BossAttackCastTrigger.h"
 
 #include "combat/Damage.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

@@ -3,7 +3,7 @@
 // the spell time. Every approach casts again, even over a running cast.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Animator;

@@ -2,7 +2,7 @@
 // dead for a second and live for a tenth of a second, over and over.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Collider2D;

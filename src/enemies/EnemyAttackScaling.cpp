@@ -1,8 +1,8 @@
 #include "enemies/EnemyAttackScaling.h"
 
 #include "enemies/MobStatUpgrader.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Random.h"
 
 namespace es::game {
 

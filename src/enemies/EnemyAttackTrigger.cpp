@@ -5,11 +5,11 @@
 #include "economy/Inventory.h"
 #include "enemies/EnemyAttackScaling.h"
 #include "enemies/EnemyWalk.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace es::game {
 

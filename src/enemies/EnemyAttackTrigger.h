@@ -4,8 +4,8 @@
 // the heroine's deflect potion the enemy takes the same hit.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::platform {
 class Animator;

@@ -4,7 +4,7 @@
 // own period.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Collider2D;

@@ -2,14 +2,14 @@
 
 #include "enemies/EnemyAttackTrigger.h"
 #include "enemies/EnemyAttackWithAnim.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/Random.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Scene.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/services/Random.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Scene.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

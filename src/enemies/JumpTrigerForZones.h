@@ -3,7 +3,7 @@
 // in it is flung again each time it goes live.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Collider2D;

@@ -2,7 +2,7 @@
 // flung over an obstacle only when they have a reason to cross it.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class AudioSource;

@@ -1,8 +1,8 @@
 #include "enemies/MobAttack.h"
 
-#include "platform/Animator.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
+#include "platform/presentation/Animator.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

@@ -2,7 +2,7 @@
 // attack region, for enemies whose hits come from elsewhere.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Animator;

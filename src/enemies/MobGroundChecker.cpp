@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/Scene.h"
+#include "platform/presentation/Animator.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/scene/Scene.h"
 
 namespace es::game {
 

@@ -1,7 +1,7 @@
 #include "enemies/MobStatUpgrader.h"
 
-#include "platform/Engine.h"
-#include "platform/Format.h"
+#include "platform/scene/Engine.h"
+#include "platform/core/Format.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

@@ -4,8 +4,8 @@
 // the battle's score, and the best score ever reached is stored.
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

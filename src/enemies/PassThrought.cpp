@@ -1,7 +1,7 @@
 #include "enemies/PassThrought.h"
 
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

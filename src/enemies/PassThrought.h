@@ -3,7 +3,7 @@
 // she has left.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Collider2D;

@@ -2,7 +2,7 @@
 // strike region). It also bobs by a hair each time, between two heights.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::platform {
 class Collider2D;

@@ -1,7 +1,7 @@
 #include "flow/AudioSettings.h"
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Engine.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

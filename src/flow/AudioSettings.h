@@ -3,9 +3,9 @@
 // after the screen is left. A first run starts at full volume.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

@@ -4,8 +4,8 @@
 // frame, so it sees where she ended up.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

@@ -3,10 +3,10 @@
 // button is highlighted every frame, so a press shows at once.
 #pragma once
 
-#include "platform/Audio.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

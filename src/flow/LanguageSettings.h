@@ -3,9 +3,9 @@
 // press shows at once; labels change from the next scene on.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

@@ -1,6 +1,6 @@
 #include "flow/Pause.h"
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace es::game {
 

@@ -5,9 +5,9 @@
 // restart and menu buttons also load their scene through the scene loader.
 #pragma once
 
-#include "platform/Audio.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 

@@ -1,7 +1,7 @@
 #include "flow/QuitGame.h"
 
-#include "platform/Engine.h"
-#include "platform/QuitRequest.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/QuitRequest.h"
 
 namespace es::game {
 

@@ -2,7 +2,7 @@
 // down after the frame, which flushes the progress store like any other quit.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace es::game {
 

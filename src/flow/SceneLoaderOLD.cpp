@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Engine.h"
-#include "platform/Format.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/SceneManager.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "platform/Audio.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 namespace es::platform {
 class AsyncOperation;

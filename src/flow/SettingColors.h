@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Ui.h"
+#include "platform/scene/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

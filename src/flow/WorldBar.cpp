@@ -1,7 +1,7 @@
 #include "flow/WorldBar.h"
 
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

@@ -4,9 +4,9 @@
 // bar's left end even when the enemy turns round and mirrors its children.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/presentation/Rendering.h"
 
 namespace es::platform {
 class Slider;

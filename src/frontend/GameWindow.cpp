@@ -12,9 +12,9 @@
 #include "frontend/InputRouter.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/SoundOut.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 
 namespace es::frontend {
 

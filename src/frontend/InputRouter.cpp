@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/scene/Scene.h"
 
 namespace es::frontend {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "frontend/Viewport.h"
-#include "platform/Ref.h"
-#include "platform/Ui.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Ui.h"
 
 namespace es::platform {
 class Engine;

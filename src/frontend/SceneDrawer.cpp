@@ -7,10 +7,10 @@
 #include <string>
 
 #include "frontend/TextCache.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/scene/GameObject.h"
+#include "platform/presentation/Rendering.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace es::frontend {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/Viewport.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace es::platform {
 class Scene;

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Audio.h"
+#include "platform/presentation/Audio.h"
 
 namespace es::frontend {
 

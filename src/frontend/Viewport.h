@@ -6,7 +6,7 @@
 // y down; world and canvas have y up.
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace es::frontend {
 

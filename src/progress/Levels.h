@@ -5,8 +5,8 @@
 // store for the combat behaviours to read.
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 namespace es::game {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <span>
 
-#include "platform/ProgressStore.h"
+#include "platform/store/ProgressStore.h"
 
 namespace es::game {
 /// An int key: 32-bit signed integer.

@@ -1,7 +1,7 @@
 #include "spawning/Spawner.h"
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Random.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {

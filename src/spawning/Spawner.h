@@ -5,8 +5,8 @@
 // from the difficulty; `StarterSpawner` keeps its authored pace.
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/Template.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Template.h"
 
 namespace es::game {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "platform/Collider2D.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/PlatformerController.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Ui.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PlatformerController.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;

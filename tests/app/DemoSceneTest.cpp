@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "platform/AssetDb.h"
-#include "platform/Audio.h"
-#include "platform/PlatformerController.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/Ui.h"
+#include "platform/data/AssetDb.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/PlatformerController.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 namespace es::app {

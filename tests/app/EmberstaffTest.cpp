@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/ProgressStore.h"
+#include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "app/SimRun.h"
 #include "app/Startup.h"
-#include "platform/Engine.h"
-#include "platform/ProgressStore.h"
-#include "platform/QuitRequest.h"
-#include "platform/Scene.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/services/QuitRequest.h"
+#include "platform/scene/Scene.h"
 #include "progress/StoreKeys.h"
 
 namespace es::app {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "combat/EnemyHealth.h"
-#include "platform/AssetDb.h"
-#include "platform/PhysicsLayers.h"
+#include "platform/data/AssetDb.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "progress/Levels.h"
 #include "support/GameFixtures.h"
 

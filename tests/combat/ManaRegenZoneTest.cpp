@@ -3,8 +3,8 @@
 
 #include "combat/ManaRegenZone.h"
 #include "combat/ManaScript.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/HeroineVitals.h"
 #include "support/TestWorld.h"
 

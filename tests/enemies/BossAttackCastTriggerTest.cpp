@@ -3,10 +3,10 @@
 
 #include "enemies/BossAttackCastTrigger.h"
 #include "enemies/TakeDamageZone.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/EnemyFixtures.h"
 
 using namespace es::platform;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetDb.h"
-#include "platform/PhysicsLayers.h"
+#include "platform/data/AssetDb.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "support/EnemyFixtures.h"
 
 using namespace es::platform;

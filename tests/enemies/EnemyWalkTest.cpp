@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "enemies/EnemyWalk.h"
-#include "platform/PhysicsLayers.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "progress/StoreKeys.h"
 #include "support/EnemyFixtures.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/JumpTrigerForZones.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/PulseLog.h"
 
 using namespace es::platform;

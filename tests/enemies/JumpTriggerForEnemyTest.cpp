@@ -3,9 +3,9 @@
 
 #include "enemies/JumpTriggerForEnemy.h"
 #include "enemies/JumpTriggerForEnemyOnPlayer.h"
-#include "platform/Audio.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/presentation/Audio.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;

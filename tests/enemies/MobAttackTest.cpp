@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "enemies/MobAttack.h"
-#include "platform/Animator.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/presentation/Animator.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/EnemyFixtures.h"
 #include "support/TestWorld.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "enemies/MobGroundChecker.h"
-#include "platform/Animator.h"
-#include "platform/Collider2D.h"
-#include "platform/PhysicsLayers.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Types.h"
+#include "platform/presentation/Animator.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Types.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/MobStatUpgrader.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/PassThrought.h"
-#include "platform/Collider2D.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/EnemyFixtures.h"
 #include "support/TestWorld.h"
 

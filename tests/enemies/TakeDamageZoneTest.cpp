@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/TakeDamageZone.h"
-#include "platform/Collider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "support/PulseLog.h"
 
 using namespace es::platform;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "flow/Languages.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
 

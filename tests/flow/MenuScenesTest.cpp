@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "flow/Languages.h"
-#include "platform/AssetDb.h"
-#include "platform/Audio.h"
-#include "platform/QuitRequest.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneManager.h"
-#include "platform/Ui.h"
+#include "platform/data/AssetDb.h"
+#include "platform/presentation/Audio.h"
+#include "platform/services/QuitRequest.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/services/SceneManager.h"
+#include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/QuitGame.h"
-#include "platform/QuitRequest.h"
-#include "platform/Ui.h"
+#include "platform/services/QuitRequest.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;

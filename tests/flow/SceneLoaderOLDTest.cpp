@@ -9,7 +9,7 @@
 
 #include "flow/SceneLoaderOLD.h"
 #include "flow/SettingsFixtures.h"
-#include "platform/SceneManager.h"
+#include "platform/services/SceneManager.h"
 #include "progress/StoreKeys.h"
 
 using namespace es::platform;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Audio.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 namespace es::test {

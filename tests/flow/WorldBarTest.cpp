@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/WorldBar.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;

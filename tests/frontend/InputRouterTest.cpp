@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include "frontend/InputRouter.h"
-#include "platform/Audio.h"
-#include "platform/Input.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Audio.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 namespace es::frontend {

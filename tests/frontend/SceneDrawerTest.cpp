@@ -6,8 +6,8 @@
 
 #include "frontend/SceneDrawer.h"
 #include "frontend/TextCache.h"
-#include "platform/Rendering.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Rendering.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 namespace es::frontend {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/SoundOut.h"
-#include "platform/Audio.h"
+#include "platform/presentation/Audio.h"
 #include "support/TestWorld.h"
 
 namespace es::frontend {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frontend/Viewport.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace es::frontend {
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetDb.h"
-#include "platform/Engine.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
+#include "platform/data/AssetDb.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/data/SceneLoader.h"
 
 namespace {
 

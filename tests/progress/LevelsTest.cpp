@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "progress/LevelTable.h"
 #include "progress/Levels.h"
 #include "progress/StoreKeys.h"

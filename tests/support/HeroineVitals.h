@@ -18,12 +18,12 @@
 #include "combat/ManaScript.h"
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
-#include "platform/Animator.h"
-#include "platform/Audio.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
-#include "platform/Scene.h"
-#include "platform/Ui.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/GameObject.h"
+#include "platform/presentation/Rendering.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 #include "support/TestWorld.h"
 
 namespace es::test {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/Collider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "support/TestWorld.h"
 
 namespace es::test {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/ProgressStore.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/services/Random.h"
+#include "platform/scene/Scene.h"
 
 namespace es::test {
 

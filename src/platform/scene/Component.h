@@ -1,0 +1,163 @@
+// Components and behaviours.
+//
+// A Component is a piece of an object: built-in ones (rigid body, colliders,
+// sprite, animator, audio source, UI widgets) and Behaviours, which carry the
+// game rules. A component is "live" while it is enabled, its object is active in
+// the hierarchy and the object has been spawned into its scene; built-in
+// components react to that through OnLiveChanged, behaviours through
+// Awake/OnEnable/OnDisable.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Types.h"
+
+namespace es::platform {
+
+class GameObject;
+class Transform;
+class Scene;
+class Engine;
+class Collider2D;
+class ProgressStore;
+class Random;
+struct Time;
+
+/// What a solid contact tells a behaviour: the other collider and its object.
+struct Collision2D {
+    Collider2D* collider = nullptr;       ///< the other object's collider
+    Collider2D* otherCollider = nullptr;  ///< this object's collider that was hit
+    GameObject* gameObject = nullptr;     ///< the other object
+    Vec2 relativeVelocity;
+    Vec2 point;  ///< a contact point in world units
+};
+
+class Component {
+  public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual const TypeInfo& Type() const = 0;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    /// Switches the component on or off; callbacks follow at once when its object is active.
+    void SetEnabled(bool on);
+    /// Enabled, on an object active in the hierarchy, spawned and not yet destroyed.
+    bool IsLive() const { return live_; }
+    bool isActiveAndEnabled() const { return live_; }
+    /// Destroy() has been asked for this component or its object (it still exists until frame end).
+    bool IsDestroying() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+
+  protected:
+    /// Built-in components attach to engine systems here (physics bodies, ...).
+    virtual void OnLiveChanged(bool /*live*/) {}
+    /// Called once, just before the component is freed.
+    virtual void OnRemoved() {}
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;
+    bool destroying_ = false;
+    std::shared_ptr<LifeToken> life_;
+};
+
+class Behaviour : public Component {
+  public:
+    // ---- lifecycle: override what the behaviour needs -------------------------
+    /// Early creation step: runs for every object of a loaded scene before any Start.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    /// Ordinary creation step: the first frame after the behaviour became live.
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // ---- contacts: `other` is the other object's collider ----------------------
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+
+    bool HasStarted() const { return started_; }
+
+    // ---- delayed calls on this behaviour, in scaled game time -----------------
+    /// Runs the operation registered as `op` after `delay` seconds. Unknown names are ignored.
+    void Invoke(std::string_view op, float delay);
+    /// Runs `op` after `delay`, then every `period` seconds.
+    void InvokeRepeating(std::string_view op, float delay, float period);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view op);
+    bool IsInvoking(std::string_view op) const;
+
+    // ---- shortcuts to the scene and the engine ------------------------------------
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation,
+                            GameObject* parent = nullptr) const;
+    void DestroyObject(GameObject* object, float delay = 0.0f) const;
+    void DestroyComponent(Component* component, float delay = 0.0f) const;
+    const Time& time() const;
+    float deltaTime() const;
+    ProgressStore& store() const;
+    Random& random() const;
+
+  private:
+    friend class Scene;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool inPasses_ = false;
+    uint64_t passSeq_ = 0;
+};
+
+namespace detail {
+/// Whether a component of the concrete type `typeId` (TypeInfo::id), such as
+/// `component`, is a T. dynamic_cast answers the first time for each concrete
+/// type and a table after that: the frame asks GetComponent<T> of the same few
+/// types over and over, and dynamic_cast walks the class hierarchy every time.
+template <class T>
+bool IsA(size_t typeId, Component* component) {
+    static std::vector<signed char> verdicts;  // by type id: 0 not asked yet, 1 a T, -1 not
+    if (typeId == 0) return dynamic_cast<T*>(component) != nullptr;  // described by hand, no id
+    if (typeId < verdicts.size() && verdicts[typeId] != 0) return verdicts[typeId] > 0;
+    bool is = dynamic_cast<T*>(component) != nullptr;
+    if (typeId >= verdicts.size()) verdicts.resize(typeId + 1, 0);
+    verdicts[typeId] = is ? 1 : -1;
+    return is;
+}
+}  // namespace detail
+
+/// `component` as a T, or null when it is not one (dynamic_cast<T*>, answered
+/// from a table after the first time for each concrete type).
+template <class T>
+T* ComponentAs(Component* component) {
+    if (!detail::IsA<T>(component->Type().id, component)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(component);
+    else
+        return dynamic_cast<T*>(component);
+}
+
+}  // namespace es::platform

@@ -1,0 +1,73 @@
+#include "platform/scene/Engine.h"
+
+#include "platform/scene/Scene.h"
+
+namespace es::platform {
+
+Engine::Engine(std::unique_ptr<ProgressStore> store, std::unique_ptr<Random> random)
+    : store_(store ? std::move(store) : ProgressStore::InMemory()),
+      random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)) {}
+
+Engine::~Engine() {
+    Shutdown();
+    // Services go before the store, in reverse order of creation.
+    while (!services_.empty()) services_.pop_back();
+}
+
+void* Engine::FindService(std::type_index type) const {
+    for (const auto& s : services_)
+        if (s.type == type) return s.object.get();
+    return nullptr;
+}
+
+void Engine::AddService(std::type_index type, std::shared_ptr<void> object, EngineService* hooks) {
+    for (auto& s : services_) {
+        if (s.type == type) {
+            s.object = std::move(object);
+            s.hooks = hooks;
+            return;
+        }
+    }
+    services_.push_back({type, std::move(object), hooks});
+}
+
+void Engine::SetScene(std::unique_ptr<Scene> scene) {
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (services_[i].hooks) services_[i].hooks->OnSceneChanging(*this);
+    if (scene_) {
+        scene_->Clear();
+        // The old scene may still be on the call stack (a change asked for from
+        // inside its frame): keep it alive until the frame is over.
+        retired_.push_back(std::move(scene_));
+    }
+    store_->Flush();
+    scene_ = std::move(scene);
+    if (scene_) scene_->SpawnAll();
+}
+
+void Engine::Shutdown() {
+    if (scene_) {
+        scene_->Clear();
+        scene_.reset();
+    }
+    retired_.clear();
+    if (store_) store_->Flush();
+}
+
+void Engine::RunFrame(float unscaledDeltaTime) {
+    if (unscaledDeltaTime < 0.0f) unscaledDeltaTime = 0.0f;
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.deltaTime = unscaledDeltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDeltaTime;
+    ++time_.frameCount;
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (services_[i].hooks) services_[i].hooks->OnFrameStart(*this);
+    if (scene_) scene_->RunFrame(time_);
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (services_[i].hooks) services_[i].hooks->OnFrameEnd(*this);
+    retired_.clear();
+    store_->Tick(unscaledDeltaTime);
+}
+
+}  // namespace es::platform

@@ -1,0 +1,273 @@
+#include "platform/scene/GameObject.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace es::platform {
+
+namespace {
+Vec3 Rotate(float degrees, Vec3 v) {
+    if (degrees == 0.0f) return v;
+    float rad = degrees * std::numbers::pi_v<float> / 180.0f;
+    float c = std::cos(rad), s = std::sin(rad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+Vec3 Mul(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+Vec3 Div(Vec3 a, Vec3 b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+// ---- Transform ----------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 world = position();
+    return world + Rotate(rotation().z, Mul(lossyScale(), local));
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    if (!p) return localPosition_;
+    return p->TransformPoint(localPosition_);
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Transform* p = parent();
+    if (!p) {
+        localPosition_ = world;
+        return;
+    }
+    Vec3 rel = Rotate(-p->rotation().z, world - p->position());
+    localPosition_ = Div(rel, p->lossyScale());
+}
+
+Rotation Transform::rotation() const {
+    const Transform* p = parent();
+    if (!p) return localRotation_;
+    Rotation pr = p->rotation();
+    return {pr.x + localRotation_.x, pr.y + localRotation_.y, pr.z + localRotation_.z};
+}
+
+void Transform::SetRotation(Rotation world) {
+    const Transform* p = parent();
+    if (!p) {
+        localRotation_ = world;
+        return;
+    }
+    Rotation pr = p->rotation();
+    localRotation_ = {world.x - pr.x, world.y - pr.y, world.z - pr.z};
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? Mul(p->lossyScale(), localScale_) : localScale_;
+}
+
+// ---- GameObject ----------------------------------------------------------------------
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this), life_(std::make_shared<LifeToken>()) {}
+
+GameObject::~GameObject() = default;
+
+uint64_t GameObject::NextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    if (parent_) parent_->ChildrenChanged();
+    scene_.OnNameChanged(*this, old);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    scene_.OnTagChanged(*this, old);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    scene_.OnLayerChanged(*this);
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    activeSelf_ = active;
+    scene_.OnActiveChanged(*this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 worldPos = transform_.position();
+    Rotation worldRot = transform_.rotation();
+    Vec3 worldScale = transform_.lossyScale();
+    auto& oldSiblings = parent_ ? parent_->children_ : scene_.roots_;
+    std::erase(oldSiblings, this);
+    if (parent_) parent_->ChildrenChanged();
+    parent_ = parent;
+    (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
+    if (parent_)
+        parent_->ChildrenChanged();
+    else
+        scene_.dormantRootsPossible_ = true;
+    if (keepWorld) {
+        transform_.SetPosition(worldPos);
+        transform_.SetRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
+        transform_.SetLocalScale(Div(worldScale, ps));
+    }
+    scene_.OnActiveChanged(*this);
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    size_t slash = name.find('/');
+    std::string_view head = name.substr(0, slash);
+    for (GameObject* c : children_) {
+        if (c->name_ != head) continue;
+        if (slash == std::string_view::npos) return c;
+        if (GameObject* deeper = c->FindChild(name.substr(slash + 1))) return deeper;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindChild(std::string_view name, ChildMemo& memo) const {
+    if (memo.stamp_ != childrenStamp_) {
+        memo.child_ = FindChild(name);
+        // Only this object's stamp is watched: a path's deeper levels are not.
+        memo.stamp_ = name.find('/') == std::string_view::npos ? childrenStamp_ : 0;
+    }
+    return memo.child_.get();
+}
+
+std::string GameObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component* raw = component.get();
+    componentTypes_.push_back(raw->Type().id);
+    components_.push_back(std::move(component));
+    ComponentsChanged();
+    scene_.OnComponentAdded(*raw);
+    return raw;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    return AttachComponent(type.create());
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (type.isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+Component* GetComponentOfType(GameObject* go, const TypeInfo& type) {
+    return go ? go->GetComponent(type) : nullptr;
+}
+
+Component* GameObject::GetComponentByName(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (c->Type().name == typeName) return c.get();
+    return nullptr;
+}
+
+// ---- Component / Behaviour ------------------------------------------------------------
+
+Component::Component() : life_(std::make_shared<LifeToken>()) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
+bool Component::IsDestroying() const {
+    return destroying_ || owner_->IsDestroying();
+}
+
+void Component::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    owner_->scene().OnEnabledChanged(*this);
+}
+
+void Behaviour::Invoke(std::string_view op, float delay) {
+    int index = Type().FindOp(op);
+    if (index >= 0) scene().ScheduleCall(*this, index, delay, -1.0);
+}
+
+void Behaviour::InvokeRepeating(std::string_view op, float delay, float period) {
+    int index = Type().FindOp(op);
+    if (index >= 0) scene().ScheduleCall(*this, index, delay, period);
+}
+
+void Behaviour::CancelInvoke() {
+    scene().CancelCalls(*this, -1);
+}
+
+void Behaviour::CancelInvoke(std::string_view op) {
+    int index = Type().FindOp(op);
+    if (index >= 0) scene().CancelCalls(*this, index);
+}
+
+bool Behaviour::IsInvoking(std::string_view op) const {
+    int index = Type().FindOp(op);
+    return index >= 0 && scene().HasCall(*this, index);
+}
+
+GameObject* Behaviour::Find(std::string_view name) const {
+    return scene().Find(name);
+}
+GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+    return scene().FindWithTag(tag);
+}
+GameObject* Behaviour::Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation,
+                                   GameObject* parent) const {
+    return scene().Instantiate(templ, position, rotation, parent);
+}
+void Behaviour::DestroyObject(GameObject* object, float delay) const {
+    scene().Destroy(object, delay);
+}
+void Behaviour::DestroyComponent(Component* component, float delay) const {
+    scene().Destroy(component, delay);
+}
+const Time& Behaviour::time() const {
+    return engine().time();
+}
+float Behaviour::deltaTime() const {
+    return engine().time().deltaTime;
+}
+ProgressStore& Behaviour::store() const {
+    return engine().store();
+}
+Random& Behaviour::random() const {
+    return engine().random();
+}
+
+}  // namespace es::platform

@@ -1,0 +1,283 @@
+// Scene objects: name, tag, physics layer, active flag, hierarchy, transform and
+// components. Objects live in a Scene, which owns them; everything else holds
+// them through Ref<GameObject> or for the length of a call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace es::platform {
+
+class Scene;
+
+// ---- remembered look-ups ----------------------------------------------------------
+// A behaviour that asks the same object for the same child or component every
+// frame keeps the answer in a memo. Each object carries two stamps, renewed
+// whenever its list of children (or a child's name) and its list of components
+// change; a memo answers again only while the stamp it was made against is
+// still there. Stamps come from one counter, so no two objects ever share one
+// and a memo shown a different object looks again too.
+
+/// One direct child by name (FindChild(name, memo)). Use one memo per name.
+class ChildMemo {
+    friend class GameObject;
+    Ref<GameObject> child_;
+    uint64_t stamp_ = 0;
+};
+
+/// The first component of T on one object (GetComponent(memo)).
+template <class T>
+class ComponentMemo {
+    friend class GameObject;
+    Ref<T> found_;
+    uint64_t stamp_ = 0;
+};
+
+/// The first component of T on an object or its nearest ancestor (GetComponentInParent(memo)).
+template <class T>
+class InParentMemo {
+    friend class GameObject;
+    static constexpr size_t kMaxDepth = 4;  // deeper chains are looked up every time
+    Ref<T> found_;
+    uint64_t stamps_[kMaxDepth] = {};  // the components stamp of each object walked, nearest first
+    uint8_t depth_ = 0;                // how many objects the answer depends on
+    bool hasTarget_ = false;
+    bool valid_ = false;
+};
+
+/// Position, rotation (degrees, about z for 2D) and scale relative to the parent.
+/// World values compose through the parents: position = parent position +
+/// rotate(parent rotation, parent scale * local position).
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Rotation localRotation() const { return localRotation_; }
+    void SetLocalRotation(Rotation r) { localRotation_ = r; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Rotation rotation() const;
+    void SetRotation(Rotation world);
+    Vec3 lossyScale() const;
+    /// Moves the object by `delta` in world units.
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+    /// Maps a point given in this object's space to world space.
+    Vec3 TransformPoint(Vec3 local) const;
+
+    Transform* parent() const;
+    GameObject& gameObject() const { return owner_; }
+
+  private:
+    GameObject& owner_;
+    Vec3 localPosition_;
+    Rotation localRotation_;
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+class GameObject {
+  public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene& scene() const { return scene_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    /// Physics layer index (see the scene's layer table).
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    /// Spawned into the scene and not destroyed: callbacks run.
+    bool IsSpawned() const { return spawned_; }
+    bool IsDestroying() const { return destroying_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    /// Re-parents, keeping the world position when `keepWorld` is set.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    /// Direct child by name, or a path of names separated by '/'.
+    GameObject* FindChild(std::string_view name) const;
+    /// FindChild, answered from `memo` while this object's children and their names stay
+    /// as they were (a path is looked up every time).
+    GameObject* FindChild(std::string_view name, ChildMemo& memo) const;
+    /// "Root/Child/Leaf" path, for messages.
+    std::string Path() const;
+
+    template <class T>
+    T* AddComponent();
+    /// Adds a component of a run-time type (the loader's way).
+    Component* AddComponent(const TypeInfo& type);
+
+    template <class T>
+    T* GetComponent() const;
+    /// GetComponent, answered from `memo` while this object's components stay as they were.
+    template <class T>
+    T* GetComponent(ComponentMemo<T>& memo) const;
+    /// The first component of T on this object or its nearest ancestor.
+    template <class T>
+    T* GetComponentInParent() const;
+    /// GetComponentInParent, answered from `memo` while the chain of parents up to the
+    /// answer and their components stay as they were.
+    template <class T>
+    T* GetComponentInParent(InParentMemo<T>& memo) const;
+    template <class T>
+    T* GetComponentInChildren() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    Component* GetComponent(const TypeInfo& type) const;
+    /// Component by type name ("EnemyWalk"), used by event calls.
+    Component* GetComponentByName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+
+  private:
+    friend class Scene;
+    friend class Component;
+    Component* AttachComponent(std::unique_ptr<Component> component);
+    static uint64_t NextStamp();
+    void ChildrenChanged() { childrenStamp_ = NextStamp(); }
+    void ComponentsChanged() { componentsStamp_ = NextStamp(); }
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true once spawned and every ancestor is active
+    bool spawned_ = false;
+    bool destroying_ = false;
+    size_t sceneSlot_ = 0;
+    size_t tagSlot_ = 0;
+    size_t nameSlot_ = 0;
+    uint64_t creationIndex_ = 0;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    // TypeInfo::id of each component, side by side with components_: GetComponent
+    // answers from these without touching the components it passes over.
+    std::vector<size_t> componentTypes_;
+    uint64_t childrenStamp_ = NextStamp();
+    uint64_t componentsStamp_ = NextStamp();
+    std::shared_ptr<LifeToken> life_;
+};
+
+// ---- templates ------------------------------------------------------------------
+
+template <class T>
+T* GameObject::AddComponent() {
+    return static_cast<T*>(AttachComponent(std::make_unique<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    if (destroying_) return nullptr;  // every component of a dying object is dying too
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!detail::IsA<T>(componentTypes_[i], c) || c->destroying_) continue;
+        return ComponentAs<T>(c);
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponent(ComponentMemo<T>& memo) const {
+    if (destroying_) return nullptr;
+    if (memo.stamp_ != componentsStamp_) {
+        memo.found_ = GetComponent<T>();
+        memo.stamp_ = componentsStamp_;
+    }
+    return memo.found_.get();
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* go = this; go; go = go->parent_)
+        if (T* t = go->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(InParentMemo<T>& memo) const {
+    if (memo.valid_) {
+        const GameObject* go = this;
+        size_t i = 0;
+        for (; go && i < memo.depth_; go = go->parent_, ++i)
+            if (go->destroying_ || go->componentsStamp_ != memo.stamps_[i]) break;
+        if (i == memo.depth_) {
+            if (memo.hasTarget_) {
+                if (T* t = memo.found_.get()) return t;
+            } else if (!go) {
+                return nullptr;  // the same chain, to its root, and still none
+            }
+        }
+    }
+    // Asked afresh; remembered when the chain is short and none of it is dying.
+    memo.valid_ = true;
+    memo.depth_ = 0;
+    for (const GameObject* go = this; go; go = go->parent_) {
+        if (memo.depth_ == InParentMemo<T>::kMaxDepth || go->destroying_) memo.valid_ = false;
+        if (memo.valid_) memo.stamps_[memo.depth_++] = go->componentsStamp_;
+        if (T* t = go->GetComponent<T>()) {
+            memo.found_ = t;
+            memo.hasTarget_ = true;
+            return t;
+        }
+    }
+    memo.found_ = nullptr;
+    memo.hasTarget_ = false;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (T* t = GetComponent<T>()) return t;
+    for (const GameObject* child : children_)
+        if (T* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (T* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+/// GetComponent<T>() on `go`, or null when `go` is null (a look-up that found nothing).
+template <class T>
+T* FindComponentOn(GameObject* go) {
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+}  // namespace es::platform

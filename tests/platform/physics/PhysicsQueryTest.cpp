@@ -1,0 +1,223 @@
+// Circle overlap and ray queries on layer masks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "support/TestWorld.h"
+
+using namespace es::platform;
+using es::test::TestWorld;
+
+namespace {
+
+class PhysicsWorldTest : public ::testing::Test {
+  protected:
+    TestWorld world;
+    PhysicsWorld& physics() { return world.scene().physics(); }
+
+    template <class C = BoxCollider2D>
+    C* Make(const char* name, Vec3 at, const char* layer = "Default") {
+        GameObject* go = world.Create(name);
+        go->transform().SetPosition(at);
+        go->SetLayer(PhysicsLayers::NameToLayer(layer));
+        return go->AddComponent<C>();
+    }
+    void StepOnce() { world.Step(1, Time::kFixedDeltaTime); }
+};
+
+TEST_F(PhysicsWorldTest, OverlapCircleFindsCollidersOnTheMaskInCreationOrder) {
+    auto* ground = Make("ground", {0, -1, 0}, "Ground");
+    ground->size = {20.0f, 2.0f, 0.0f};  // top at y = 0
+    auto* crate = Make("crate", {0.5f, 0.5f, 0});
+    Make("player", {0, 0.5f, 0}, "Player");
+    Make("far", {50, 0, 0}, "Ground");
+    StepOnce();
+    int groundMask = PhysicsLayers::GetMask({"Ground"});
+    EXPECT_EQ(physics().OverlapCircle({0.0f, 0.1f}, 0.2f, groundMask), (std::vector<Collider2D*>{ground}));
+    EXPECT_TRUE(physics().OverlapCircle({0.0f, 0.3f}, 0.2f, groundMask).empty());  // just above the ground
+    auto all = physics().OverlapCircle({0.0f, 0.1f}, 0.2f);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], ground);
+    EXPECT_EQ(all[1], crate);
+    EXPECT_EQ(all[2]->gameObject().name(), "player");
+}
+
+TEST_F(PhysicsWorldTest, OverlapCircleCanLeaveTriggersOut) {
+    auto* zone = Make<CircleCollider2D>("zone", {0, 0, 0});
+    zone->isTrigger = true;
+    StepOnce();
+    EXPECT_EQ(physics().OverlapCircle({0.4f, 0.0f}, 0.2f).size(), 1u);
+    EXPECT_TRUE(physics().OverlapCircle({0.4f, 0.0f}, 0.2f, PhysicsWorld::kAllLayers, false).empty());
+}
+
+TEST_F(PhysicsWorldTest, OverlapCircleSeesOnlyLiveColliders) {
+    auto* box = Make("box", {0, 0, 0});
+    StepOnce();
+    std::vector<Collider2D*> out;
+    EXPECT_EQ(physics().OverlapCircle({0, 0}, 0.1f, PhysicsWorld::kAllLayers, true, out), 1);
+    box->SetEnabled(false);
+    EXPECT_EQ(physics().OverlapCircle({0, 0}, 0.1f, PhysicsWorld::kAllLayers, true, out), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(PhysicsWorldTest, OverlapCircleFollowsScaledAndMovedColliders) {
+    auto* box = Make("box", {0, 0, 0});
+    box->offset = {2.0f, 0.0f, 0.0f};
+    StepOnce();
+    EXPECT_EQ(physics().OverlapCircle({2.0f, 0.0f}, 0.1f).size(), 1u);
+    box->transform().SetLocalScale({-1.0f, 1.0f, 1.0f});  // mirrored: the offset points left
+    box->transform().SetPosition({10.0f, 0.0f, 0.0f});
+    StepOnce();
+    EXPECT_TRUE(physics().OverlapCircle({12.0f, 0.0f}, 0.1f).empty());
+    EXPECT_EQ(physics().OverlapCircle({8.0f, 0.0f}, 0.1f).size(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, RaycastReturnsTheNearestHitOnTheMask) {
+    Make("near", {5, 0, 0}, "Enemy");
+    auto* wall = Make("wall", {10, 0, 0}, "Ground");
+    StepOnce();
+    RaycastHit2D hit = physics().Raycast({0, 0}, {1, 0}, 100.0f, PhysicsLayers::GetMask({"Ground"}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.point.x, 9.5f, 0.2f);
+    EXPECT_NEAR(hit.distance, 9.5f, 0.2f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+    EXPECT_EQ(physics().Raycast({0, 0}, {1, 0}, 100.0f).collider->gameObject().name(), "near");
+    EXPECT_FALSE(physics().Raycast({0, 0}, {1, 0}, 3.0f));
+    EXPECT_FALSE(physics().Raycast({0, 0}, {0, 0}, 3.0f));
+}
+
+TEST_F(PhysicsWorldTest, EveryColliderKindHasAnOutline) {
+    auto* circle = Make<CircleCollider2D>("circle", {0, 0, 0});
+    circle->radius = 1.0f;
+    auto* capsule = Make<CapsuleCollider2D>("capsule", {10, 0, 0});
+    capsule->size = {1.0f, 4.0f, 0.0f};
+    auto* flat = Make<CapsuleCollider2D>("flat", {20, 0, 0});
+    flat->size = {4.0f, 1.0f, 0.0f};
+    flat->direction = CapsuleDirection2D::Horizontal;
+    auto* poly = Make<PolygonCollider2D>("poly", {30, 0, 0});
+    poly->points = {-1, -1, 1, -1, 0, 1};
+    auto* broken = Make<PolygonCollider2D>("broken", {40, 0, 0});
+    broken->points = {0, 0, 1, 1, 2, 2};  // a line, not an outline
+    StepOnce();
+    auto at = [&](float x, float y) { return physics().OverlapCircle({x, y}, 0.01f).size(); };
+    EXPECT_EQ(at(0.9f, 0), 1u);
+    EXPECT_EQ(at(0.9f, 0.9f), 0u);
+    EXPECT_EQ(at(10, 1.9f), 1u);
+    EXPECT_EQ(at(10.45f, 1.9f), 0u);  // the rounded end
+    EXPECT_EQ(at(11, 0), 0u);
+    EXPECT_EQ(at(21.9f, 0), 1u);
+    EXPECT_EQ(at(20, 0.6f), 0u);
+    EXPECT_EQ(at(30, 0.9f), 1u);
+    EXPECT_EQ(at(30.9f, 0.9f), 0u);
+    EXPECT_EQ(at(41, 1), 0u);
+    EXPECT_TRUE(broken->IsSimulated());
+}
+
+TEST_F(PhysicsWorldTest, SmallCollidersKeepTheirAuthoredSize) {
+    auto* coin = Make("coin", {0, 0, 0});
+    coin->size = {0.2f, 0.2f, 0.0f};
+    coin->isTrigger = true;
+    auto* speck = Make("speck", {5, 0, 0});
+    speck->size = {0.001f, 0.001f, 0.0f};
+    auto* needle = Make<CapsuleCollider2D>("needle", {10, 0, 0});
+    needle->size = {0.001f, 0.5f, 0.0f};
+    auto* pip = Make<CapsuleCollider2D>("pip", {15, 0, 0});
+    pip->size = {0.1f, 0.3f, 0.0f};
+    GameObject* body = world.Create("body");
+    body->transform().SetPosition({20, 0, 0});
+    body->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+    body->AddComponent<BoxCollider2D>()->size = {0.001f, 0.001f, 0.0f};
+    StepOnce();
+    auto at = [&](float x, float y) { return physics().OverlapCircle({x, y}, 0.001f).size(); };
+    EXPECT_EQ(at(0.095f, 0.0f), 1u);  // edges where authored (corners are rounded a little)
+    EXPECT_EQ(at(0.0f, -0.095f), 1u);
+    EXPECT_EQ(at(0.12f, 0.0f), 0u);
+    EXPECT_EQ(at(15.0f, 0.14f), 1u);
+    EXPECT_EQ(at(15.0f, 0.17f), 0u);
+    EXPECT_EQ(at(15.06f, 0.0f), 0u);
+    EXPECT_TRUE(speck->IsSimulated());
+    EXPECT_TRUE(needle->IsSimulated());
+}
+
+TEST_F(PhysicsWorldTest, QueriesOnAMaskNeverReturnOtherLayersInACrowd) {
+    auto* ground = Make("ground", {0, -1, 0}, "Ground");
+    ground->size = {20.0f, 2.0f, 0.0f};
+    std::vector<Collider2D*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        auto* c = Make("enemy", {0.01f * static_cast<float>(i), 0.2f, 0}, i % 2 ? "Enemy" : "Flesh");
+        c->isTrigger = i % 3 == 0;
+        crowd.push_back(c);
+    }
+    StepOnce();
+    const int groundMask = PhysicsLayers::GetMask({"Ground"});
+    EXPECT_EQ(physics().OverlapCircle({0.5f, 0.0f}, 0.3f, groundMask), (std::vector<Collider2D*>{ground}));
+    auto enemies = physics().OverlapCircle({0.5f, 0.0f}, 0.3f, PhysicsLayers::GetMask({"Enemy"}));
+    EXPECT_EQ(enemies.size(), 20u);
+    for (Collider2D* c : enemies) EXPECT_EQ(c->gameObject().layer(), PhysicsLayers::NameToLayer("Enemy"));
+    EXPECT_EQ(physics().OverlapCircle({0.5f, 0.0f}, 0.3f).size(), 41u);
+    RaycastHit2D down = physics().Raycast({0.5f, 3.0f}, {0, -1}, 10.0f, groundMask);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down.collider, ground);
+    EXPECT_NEAR(down.distance, 3.0f, 0.2f);
+    // Moving to another layer moves the collider between the masks at once.
+    crowd[0]->gameObject().SetLayer(PhysicsLayers::NameToLayer("Ground"));
+    EXPECT_EQ(physics().OverlapCircle({0.0f, 0.2f}, 0.1f, groundMask), (std::vector<Collider2D*>{crowd[0]}));
+    auto flesh = physics().OverlapCircle({0.0f, 0.2f}, 0.1f, PhysicsLayers::GetMask({"Flesh"}));
+    EXPECT_FALSE(flesh.empty());
+    EXPECT_EQ(std::find(flesh.begin(), flesh.end(), crowd[0]), flesh.end());
+}
+
+TEST_F(PhysicsWorldTest, QueriesFollowBodiesAcrossManyStepsOfTravel) {
+    auto* box = Make("runner", {0, 0, 0}, "Enemy");
+    auto* rb = box->gameObject().AddComponent<Rigidbody2D>();
+    rb->gravityScale = 0.0f;
+    rb->velocity = {100.0f, 0.0f};  // 2 units a step
+    auto* walker = Make("walker", {0, 5, 0}, "Player");
+    const int enemyMask = PhysicsLayers::GetMask({"Enemy"});
+    const int playerMask = PhysicsLayers::GetMask({"Player"});
+    // Nobody asks about either layer for a while; the answers still match where they are now.
+    for (int i = 1; i <= 30; ++i) {
+        walker->transform().SetPosition({0.5f * static_cast<float>(i), 5.0f, 0.0f});
+        StepOnce();
+    }
+    float x = rb->position().x;
+    EXPECT_NEAR(x, 60.0f, 0.5f);
+    EXPECT_EQ(physics().OverlapCircle({x, 0.0f}, 0.1f, enemyMask), (std::vector<Collider2D*>{box}));
+    EXPECT_TRUE(physics().OverlapCircle({0.0f, 0.0f}, 0.1f, enemyMask).empty());
+    EXPECT_EQ(physics().OverlapCircle({15.0f, 5.0f}, 0.1f, playerMask), (std::vector<Collider2D*>{walker}));
+    EXPECT_TRUE(physics().OverlapCircle({0.0f, 5.0f}, 0.1f, playerMask).empty());
+    EXPECT_EQ(physics().Raycast({x - 10.0f, 0.0f}, {1, 0}, 20.0f, enemyMask).collider, box);
+}
+
+TEST_F(PhysicsWorldTest, OverlapCircleMeetsBoxEdgesCornersAndCircles) {
+    Make("box", {0, 0, 0})->size = {2.0f, 2.0f, 0.0f};
+    auto* turned = Make("turned", {10, 0, 0});
+    turned->size = {2.0f, 2.0f, 0.0f};
+    turned->transform().SetRotation({0, 0, 45});
+    Make<CircleCollider2D>("ball", {20, 0, 0})->radius = 1.0f;
+    StepOnce();
+    struct Case {
+        Vec2 at;
+        float radius;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{1.45f, 0.0f}, 0.5f, true},  {{1.55f, 0.0f}, 0.5f, false},   // beside an edge
+        {{0.0f, -1.45f}, 0.5f, true}, {{0.0f, -1.55f}, 0.5f, false},  //
+        {{1.25f, 1.25f}, 0.5f, true}, {{1.4f, 1.4f}, 0.5f, false},    // off a corner
+        {{0.3f, 0.2f}, 0.1f, true},                                   // inside
+        {{11.8f, 0.0f}, 0.5f, true},  {{12.0f, 0.0f}, 0.4f, false},   // the turned box's corner
+        {{11.0f, 1.0f}, 0.1f, false}, {{10.5f, 0.5f}, 0.1f, true},    // and its edge
+        {{21.45f, 0.0f}, 0.5f, true}, {{21.0f, 1.1f}, 0.5f, true},    // a circle
+        {{21.1f, 1.1f}, 0.5f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!physics().OverlapCircle(c.at, c.radius).empty(), c.hit) << c.at.x << ", " << c.at.y;
+}
+
+}  // namespace

@@ -1,0 +1,655 @@
+// The progress store: kinds and defaults in memory, and the SQLite file behind
+// it (round trips, what a flush writes, process kills, damaged files, places
+// that cannot hold a file).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/store/ProgressStore.h"
+
+using namespace es::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory under the system temp dir, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("emberstaff-store-" + std::to_string(getpid()) + "-" +
+                                             std::to_string(counter++) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const char* name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+fs::path Sidecar(const fs::path& p, const char* suffix) {
+    return fs::path(p.string() + suffix);
+}
+
+// Runs SQL on the file through a connection of its own (to build fixtures and
+// to look at what the store wrote).
+void Sql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// The first column of the first row, as text ("" when there is no row).
+std::string SqlText(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files in `dir` whose names contain `tag`; journals too when asked.
+std::vector<fs::path> FilesTagged(const fs::path& dir, const std::string& tag, bool withJournals = false) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(tag) == std::string::npos) continue;
+        if (!withJournals && (EndsWith(name, "-wal") || EndsWith(name, "-shm"))) continue;
+        out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Opens the store in a child process, runs `work` there, and kills the child
+// with SIGKILL: no destructor, no flush on exit.
+void RunThenKill(const fs::path& file, const std::function<bool(ProgressStore&)>& work) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto opened = ProgressStore::Open(file);
+        if (!opened.error.empty() || !work(*opened.store)) _exit(2);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child failed before it was killed, exit " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+// A file laid out like the store's own, with rows written past its checks.
+void WriteStoreFile(const fs::path& file, const std::string& rows, int version = 1) {
+    Sql(file,
+        "CREATE TABLE progress (key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id = 1164796530; PRAGMA user_version = " +
+            std::to_string(version) + ";" + rows);
+}
+
+}  // namespace
+
+TEST(StoreKeyTest, SameNameGivesTheSameIdAndCaseMatters) {
+    const StoreKey a("StoreKeyTest.Crystals");
+    const StoreKey b(std::string("StoreKeyTest.") + "Crystals");
+    const StoreKey c("StoreKeyTest.crystals");
+    EXPECT_EQ(a.id(), b.id());
+    EXPECT_NE(a.id(), c.id());
+    EXPECT_EQ(a.name(), "StoreKeyTest.Crystals");
+    EXPECT_EQ(c.name(), "StoreKeyTest.crystals");
+}
+
+// ---- memory side ---------------------------------------------------------------------
+
+TEST(ProgressStoreTest, AbsentKeyReadsAsTheCallersFallback) {
+    auto store = ProgressStore::InMemory();
+    EXPECT_EQ(store->GetInt("NeverWritten", 7), 7);
+    EXPECT_EQ(store->GetInt("NeverWritten", -3), -3);
+    EXPECT_EQ(store->GetFloat("NeverWritten", 2.5f), 2.5f);
+    EXPECT_FALSE(store->HasKey("NeverWritten"));
+    EXPECT_EQ(store->KindOf(StoreKey("NeverWritten")), ProgressStore::Kind::Absent);
+}
+
+TEST(ProgressStoreTest, WriteReplacesTheValueAndIsVisibleAtOnce) {
+    auto store = ProgressStore::InMemory();
+    const StoreKey lvl("lvl");
+    store->SetInt(lvl, 1);
+    EXPECT_EQ(store->GetInt(lvl, 0), 1);
+    store->SetInt(lvl, 12);
+    EXPECT_EQ(store->GetInt("lvl", 0), 12);
+    store->SetFloat("volume", 0.5f);
+    store->SetFloat("volume", 1.0f);
+    EXPECT_EQ(store->GetFloat("volume", 0.0f), 1.0f);
+}
+
+TEST(ProgressStoreTest, KeyKeepsItsKindAndRefusesTheOtherKindOnceReported) {
+    auto store = ProgressStore::InMemory();
+    store->SetInt("Crystals", 40);
+    store->SetFloat("HealthPer", 12.5f);
+
+    testing::internal::CaptureStderr();
+    store->SetFloat("Crystals", 3.0f);
+    store->SetFloat("Crystals", 4.0f);
+    store->SetInt("HealthPer", 9);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(store->GetInt("Crystals", 0), 40);
+    EXPECT_EQ(store->GetFloat("Crystals", -1.0f), -1.0f) << "reading with the other kind gives the fallback";
+    EXPECT_EQ(store->KindOf(StoreKey("Crystals")), ProgressStore::Kind::Int);
+    EXPECT_EQ(store->GetFloat("HealthPer", 0.0f), 12.5f);
+    EXPECT_EQ(store->GetInt("HealthPer", -1), -1);
+    EXPECT_EQ(store->KindOf(StoreKey("HealthPer")), ProgressStore::Kind::Float);
+
+    const auto first = log.find("\"Crystals\"");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("\"Crystals\"", first + 1), std::string::npos) << "reported once: " << log;
+    EXPECT_NE(log.find("\"HealthPer\""), std::string::npos) << log;
+}
+
+TEST(ProgressStoreTest, InMemoryStoreHasNothingToFlush) {
+    auto store = ProgressStore::InMemory();
+    store->SetInt("Score", 5);
+    EXPECT_FALSE(store->dirty());
+    EXPECT_TRUE(store->Flush());
+    store->Tick(10.0);
+    EXPECT_TRUE(store->path().empty());
+    EXPECT_EQ(store->GetInt("Score", 0), 5);
+}
+
+// ---- the file ------------------------------------------------------------------------
+
+TEST(ProgressStoreTest, OpenCreatesTheDirectoriesAndAFreshStore) {
+    TempDir dir;
+    const fs::path file = dir.path() / "a" / "b" / "progress.sqlite";
+    auto opened = ProgressStore::Open(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_EQ(opened.warning, "");
+    ASSERT_TRUE(opened.store);
+    EXPECT_EQ(opened.store->path(), file);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(opened.store->HasKey("lvl"));
+    EXPECT_EQ(SqlText(file, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "1");
+}
+
+TEST(ProgressStoreTest, ValuesAndKindsRoundTripThroughTheFileBitForBit) {
+    const std::vector<int> ints = {0, 1, -1, -2147483647 - 1, 2147483647, 83};
+    const std::vector<float> floats = {0.0f,
+                                       -0.0f,
+                                       0.1f,
+                                       -12.75f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::lowest(),
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::nextafter(1.0f, 2.0f)};
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    {
+        auto opened = ProgressStore::Open(file);
+        ASSERT_EQ(opened.error, "");
+        for (size_t i = 0; i < ints.size(); ++i) opened.store->SetInt("int" + std::to_string(i), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i)
+            opened.store->SetFloat("float" + std::to_string(i), floats[i]);
+        opened.store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        // Keys never seen before the store opened grow its table.
+        for (int i = 0; i < 300; ++i) opened.store->SetInt("late" + std::to_string(i), i * 7);
+        EXPECT_TRUE(opened.store->dirty());
+        ASSERT_TRUE(opened.store->Flush()) << opened.store->lastError();
+        EXPECT_FALSE(opened.store->dirty());
+    }
+    auto reopened = ProgressStore::Open(file);
+    ASSERT_EQ(reopened.error, "");
+    ASSERT_EQ(reopened.warning, "");
+    ProgressStore& store = *reopened.store;
+    for (size_t i = 0; i < ints.size(); ++i) {
+        const std::string key = "int" + std::to_string(i);
+        EXPECT_EQ(store.GetInt(key, 99), ints[i]) << key;
+        EXPECT_EQ(store.GetFloat(key, 9.5f), 9.5f) << key << " keeps its int kind";
+    }
+    for (size_t i = 0; i < floats.size(); ++i) {
+        const std::string key = "float" + std::to_string(i);
+        EXPECT_EQ(std::bit_cast<uint32_t>(store.GetFloat(key, 9.5f)), std::bit_cast<uint32_t>(floats[i]))
+            << key;
+        EXPECT_EQ(store.GetInt(key, 99), 99) << key << " keeps its float kind";
+    }
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
+    EXPECT_EQ(store.GetInt("late299", 0), 299 * 7);
+    EXPECT_FALSE(store.dirty()) << "loading is not a change";
+}
+
+TEST(ProgressStoreTest, FlushWritesOnlyTheKeysThatChanged) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    {
+        auto opened = ProgressStore::Open(file);
+        ProgressStore& store = *opened.store;
+        store.SetInt("Crystals", 10);
+        store.SetInt("Score", 20);
+        ASSERT_TRUE(store.Flush());
+        // Someone else edits the file behind the store's back; a key the store
+        // did not change must not be written over.
+        Sql(file, "UPDATE progress SET value = 500 WHERE key = 'Crystals'");
+        store.SetInt("Crystals", 10);  // the value it already holds: not a change
+        EXPECT_FALSE(store.dirty());
+        store.SetInt("Score", 21);
+        EXPECT_TRUE(store.dirty());
+        ASSERT_TRUE(store.Flush());
+    }
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.store->GetInt("Crystals", 0), 500);
+    EXPECT_EQ(reopened.store->GetInt("Score", 0), 21);
+}
+
+TEST(ProgressStoreTest, TickFlushesOnceTheOldestChangeIsAPeriodOld) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    auto opened = ProgressStore::Open(file);
+    ProgressStore& store = *opened.store;
+    store.Tick(60.0);  // idle time does not count towards the next change
+    store.SetInt("lvl", 3);
+    store.Tick(ProgressStore::kAutoFlushSeconds * 0.5);
+    store.SetInt("lvl", 4);  // a later change does not restart the wait
+    store.Tick(ProgressStore::kAutoFlushSeconds * 0.4);
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(SqlText(file, "SELECT value FROM progress WHERE key = 'lvl'"), "");
+    store.Tick(ProgressStore::kAutoFlushSeconds * 0.2);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(SqlText(file, "SELECT value FROM progress WHERE key = 'lvl'"), "4");
+}
+
+TEST(ProgressStoreTest, DestroyingTheStoreFlushesWhatIsPending) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    ProgressStore::Open(file).store->SetInt("Guided", 1);
+    EXPECT_EQ(ProgressStore::Open(file).store->GetInt("Guided", 0), 1);
+}
+
+TEST(ProgressStoreTest, ValueFlushedBeforeSigkillIsReadBack) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    RunThenKill(file, [](ProgressStore& store) {
+        store.SetInt("Crystals", 1234);
+        store.SetFloat("volume", 0.25f);
+        return store.Flush();
+    });
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.error, "");
+    EXPECT_EQ(reopened.warning, "");
+    EXPECT_EQ(reopened.store->GetInt("Crystals", 0), 1234);
+    EXPECT_EQ(reopened.store->GetFloat("volume", 0.0f), 0.25f);
+}
+
+TEST(ProgressStoreTest, UnflushedValueIsAbsentAfterSigkillAndTheFileIsSound) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    RunThenKill(file, [](ProgressStore& store) {
+        store.SetInt("lvl", 5);
+        if (!store.Flush()) return false;
+        store.SetInt("lvl", 6);
+        store.SetInt("Score", 77);
+        return true;
+    });
+    EXPECT_EQ(SqlText(file, "PRAGMA integrity_check"), "ok");
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.error, "");
+    EXPECT_EQ(reopened.warning, "");
+    EXPECT_EQ(reopened.store->GetInt("lvl", 0), 5);
+    EXPECT_FALSE(reopened.store->HasKey("Score"));
+}
+
+TEST(ProgressStoreTest, FailedFlushKeepsTheChangesPending) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    auto opened = ProgressStore::Open(file);
+    ProgressStore& store = *opened.store;
+    store.SetInt("Crystals", 9);
+
+    // Another connection holds the write lock, so the flush cannot commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Flush());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.dirty());
+    EXPECT_NE(store.lastError().find(file.string()), std::string::npos) << store.lastError();
+    EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(store.lastError(), "");
+    EXPECT_EQ(SqlText(file, "SELECT value FROM progress WHERE key = 'Crystals'"), "9");
+}
+
+// ---- files that cannot be used as they are --------------------------------------------
+
+struct DamagedCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reported;  // part of the warning that says what was wrong
+};
+
+class ProgressStoreDamagedTest : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(ProgressStoreDamagedTest, IsReportedAndSetAsideWithItsBytesAndAFreshStoreStarts) {
+    const DamagedCase& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    c.make(file);
+    const std::string bytes = ReadBytes(file);
+    ASSERT_FALSE(bytes.empty());
+
+    auto opened = ProgressStore::Open(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_NE(opened.warning.find(file.string()), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find(c.reported), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find("moved it aside"), std::string::npos) << opened.warning;
+
+    const auto aside = FilesTagged(dir.path(), ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadBytes(aside[0]) == bytes) << "the old file keeps its bytes";
+    EXPECT_NE(opened.warning.find(aside[0].string()), std::string::npos) << "names where it went";
+
+    ASSERT_TRUE(opened.store);
+    EXPECT_EQ(opened.store->path(), file);
+    EXPECT_FALSE(opened.store->HasKey("lvl"));
+    opened.store->SetInt("lvl", 2);
+    ASSERT_TRUE(opened.store->Flush()) << opened.store->lastError();
+    opened.store.reset();
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.warning, "");
+    EXPECT_EQ(reopened.store->GetInt("lvl", 0), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgressStoreDamagedTest,
+    testing::Values(DamagedCase{"GarbageBytes",
+                                [](const fs::path& f) {
+                                    std::string junk(5000, '\0');
+                                    std::mt19937 gen(7);
+                                    for (char& ch : junk) ch = static_cast<char>(gen());
+                                    WriteBytes(f, junk);
+                                },
+                                "is not an SQLite database"},
+                    DamagedCase{"TextFile", [](const fs::path& f) { WriteBytes(f, "lvl=3\nCrystals=100\n"); },
+                                "is not an SQLite database"},
+                    DamagedCase{
+                        "SqliteWithAnotherSchema",
+                        [](const fs::path& f) { Sql(f, "CREATE TABLE scores (name TEXT, points INT)"); },
+                        "not a progress store"},
+                    DamagedCase{"AnotherApplicationsDatabase",
+                                [](const fs::path& f) {
+                                    Sql(f,
+                                        "CREATE TABLE progress (key TEXT PRIMARY KEY, kind TEXT, value);"
+                                        "PRAGMA application_id = 42;");
+                                },
+                                "another application"},
+                    DamagedCase{"UnknownSchemaVersion", [](const fs::path& f) { WriteStoreFile(f, "", 0); },
+                                "unknown schema version (0)"},
+                    DamagedCase{"ProgressTableMissing",
+                                [](const fs::path& f) {
+                                    Sql(f,
+                                        "CREATE TABLE other (x); PRAGMA application_id = 1164796530;"
+                                        "PRAGMA user_version = 1;");
+                                },
+                                "no usable progress table"},
+                    DamagedCase{"DamagedPage",
+                                [](const fs::path& f) {
+                                    {
+                                        auto opened = ProgressStore::Open(f);
+                                        for (int i = 0; i < 400; ++i)
+                                            opened.store->SetInt("key" + std::to_string(i), i);
+                                    }
+                                    std::string bytes = ReadBytes(f);
+                                    ASSERT_GT(bytes.size(), 3 * 4096u);
+                                    for (size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = '\x5a';
+                                    WriteBytes(f, bytes);
+                                },
+                                "integrity check"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST(ProgressStoreTest, BadValuesAreSetAsideWhileTheReadableOnesAreKept) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteStoreFile(file,
+                   "INSERT INTO progress VALUES ('Crystals', 'int', 300), ('volume', 'float', 0.5),"
+                   "('Name', 'text', 'Ember'), ('lvl', 'int', 4294967296), ('Speed', 'float', 'fast'),"
+                   "('Huge', 'float', 1e300), ('Half', 'int', 1.5);");
+    const std::string bytes = ReadBytes(file);
+
+    auto opened = ProgressStore::Open(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_NE(opened.warning.find("5 unreadable values"), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find("keeping the 2 values"), std::string::npos) << opened.warning;
+    const auto aside = FilesTagged(dir.path(), ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(ReadBytes(aside[0]) == bytes);
+    EXPECT_EQ(opened.store->GetInt("Crystals", 0), 300);
+    EXPECT_EQ(opened.store->GetFloat("volume", 0.0f), 0.5f);
+    EXPECT_FALSE(opened.store->HasKey("lvl"));
+    opened.store.reset();
+
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.warning, "") << "the kept values were written to the fresh file";
+    EXPECT_EQ(reopened.store->GetInt("Crystals", 0), 300);
+    EXPECT_EQ(reopened.store->GetFloat("volume", 0.0f), 0.5f);
+}
+
+TEST(ProgressStoreTest, JournalFilesMoveAsideTogetherWithTheirDatabase) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteBytes(file, std::string(4096, '\x13'));
+    WriteBytes(Sidecar(file, "-wal"), "wal bytes");
+    WriteBytes(Sidecar(file, "-shm"), "shm bytes");
+
+    auto opened = ProgressStore::Open(file);
+    EXPECT_NE(opened.warning.find("moved it aside"), std::string::npos) << opened.warning;
+    const auto aside = FilesTagged(dir.path(), ".corrupt-", true);
+    ASSERT_EQ(aside.size(), 3u);
+    // Sorted: the database, then "-shm", then "-wal", all under one name.
+    EXPECT_TRUE(ReadBytes(aside[0]) == std::string(4096, '\x13'));
+    EXPECT_EQ(aside[1], Sidecar(aside[0], "-shm"));
+    EXPECT_EQ(aside[2], Sidecar(aside[0], "-wal"));
+    // The -shm is only an index SQLite rebuilds from the journal; the journal
+    // itself is data and keeps its bytes.
+    EXPECT_EQ(ReadBytes(aside[2]), "wal bytes");
+}
+
+TEST(ProgressStoreTest, SettingAsideNeverReplacesAnEarlierSetAsideFile) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteBytes(file, "first junk");
+    ProgressStore::Open(file);
+    WriteBytes(file, "second junk");  // quickly enough to share the timestamp, usually
+    ProgressStore::Open(file);
+    const auto aside = FilesTagged(dir.path(), ".corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first junk", "second junk"}));
+}
+
+TEST(ProgressStoreTest, JournalWithoutItsDatabaseIsSetAsideBeforeAFreshStore) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteBytes(Sidecar(file, "-wal"), "left-over journal");
+    auto opened = ProgressStore::Open(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_NE(opened.warning.find("journal"), std::string::npos) << opened.warning;
+    const auto aside = FilesTagged(dir.path(), ".orphaned-", true);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().substr(0, 25), "progress.sqlite.orphaned-");
+    EXPECT_TRUE(EndsWith(aside[0].string(), "-wal"));
+    EXPECT_EQ(ReadBytes(aside[0]), "left-over journal");
+    EXPECT_EQ(opened.store->path(), file);
+}
+
+TEST(ProgressStoreTest, FileFromANewerVersionIsLeftUntouched) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteStoreFile(file, "INSERT INTO progress VALUES ('lvl', 'int', 40);", 2);
+    const std::string bytes = ReadBytes(file);
+    auto opened = ProgressStore::Open(file);
+    EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
+    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_TRUE(FilesTagged(dir.path(), ".corrupt-").empty());
+    ASSERT_TRUE(opened.store);
+    EXPECT_TRUE(opened.store->path().empty());
+}
+
+struct UnusableCase {
+    const char* name;
+    std::function<fs::path(const TempDir&)> make;  // returns the path to open
+};
+
+class ProgressStoreUnusableTest : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(ProgressStoreUnusableTest, GivesAnErrorAndAWorkingMemoryStore) {
+    TempDir dir;
+    const fs::path file = GetParam().make(dir);
+    auto opened = ProgressStore::Open(file);
+    EXPECT_NE(opened.error.find(file.string()), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find("will not be saved"), std::string::npos) << opened.error;
+    ASSERT_TRUE(opened.store);
+    ProgressStore& store = *opened.store;
+    EXPECT_TRUE(store.path().empty());
+    store.SetInt("Crystals", 5);
+    store.SetFloat("volume", 0.75f);
+    EXPECT_EQ(store.GetInt("Crystals", 0), 5);
+    EXPECT_EQ(store.GetFloat("volume", 0.0f), 0.75f);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.dirty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ProgressStoreUnusableTest,
+                         testing::Values(UnusableCase{"ParentIsAFile",
+                                                      [](const TempDir& d) {
+                                                          WriteBytes(d / "blocker", "x");
+                                                          return d.path() / "blocker" / "sub" /
+                                                                 "progress.sqlite";
+                                                      }},
+                                         UnusableCase{"PathIsADirectory",
+                                                      [](const TempDir& d) {
+                                                          fs::create_directories(d / "progress.sqlite");
+                                                          return d / "progress.sqlite";
+                                                      }},
+                                         UnusableCase{"EmptyPath",
+                                                      [](const TempDir&) { return fs::path(); }}),
+                         [](const testing::TestParamInfo<UnusableCase>& info) { return info.param.name; });
+
+TEST(ProgressStoreTest, ReadOnlyPlacesStillGiveAWorkingStore) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    {
+        auto opened = ProgressStore::Open(file);
+        opened.store->SetInt("lvl", 8);
+    }
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
+    auto readOnly = ProgressStore::Open(file);
+    EXPECT_NE(readOnly.error.find("read-only"), std::string::npos) << readOnly.error;
+    EXPECT_EQ(readOnly.store->GetInt("lvl", 0), 8) << "its values are still there to play with";
+
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    auto noWrite = ProgressStore::Open(locked / "progress.sqlite");
+    EXPECT_NE(noWrite.error, "");
+    EXPECT_TRUE(noWrite.store->path().empty());
+}
+
+TEST(ProgressStoreTest, UnreadableFileIsSetAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    ProgressStore::Open(file).store->SetInt("lvl", 8);
+    fs::permissions(file, fs::perms::none, fs::perm_options::replace);
+    auto opened = ProgressStore::Open(file);
+    EXPECT_NE(opened.warning.find("cannot be read"), std::string::npos) << opened.warning;
+    EXPECT_EQ(FilesTagged(dir.path(), ".corrupt-").size(), 1u);
+    EXPECT_EQ(opened.store->path(), file);
+}
+
+TEST(ProgressStoreTest, DefaultPathIsInTheUsersDataDirectory) {
+    struct Case {
+        std::optional<std::string> xdg, home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/data/here", "/home/mage", "/data/here/emberstaff/progress.sqlite"},
+        {std::nullopt, "/home/mage", "/home/mage/.local/share/emberstaff/progress.sqlite"},
+        {"", "/home/mage", "/home/mage/.local/share/emberstaff/progress.sqlite"},
+        {"relative/dir", "/home/mage", "/home/mage/.local/share/emberstaff/progress.sqlite"},
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto put = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto oldXdg = saved("XDG_DATA_HOME");
+    const auto oldHome = saved("HOME");
+    for (const Case& c : cases) {
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(ProgressStore::DefaultPath(), c.expected) << c.xdg.value_or("(unset)");
+    }
+    put("XDG_DATA_HOME", oldXdg);
+    put("HOME", oldHome);
+}
