@@ -1,6 +1,7 @@
 #include "combat/AttackTrigger.h"
 
 #include "combat/EnemyHealth.h"
+#include "economy/GoldSpawnerHealth.h"
 #include "economy/Inventory.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/GameObject.h"
@@ -55,7 +56,7 @@ void AttackTrigger::ReadDamagePotion() {
 
 void AttackTrigger::NotifyGoldMine(GameObject& struck) const {
     // The mine has no health to lose; the amount only says it was struck.
-    platform::InvokeEventCall({&struck, "GoldSpawnerHealth", "ChangeHealth", -damage});
+    if (GoldSpawnerHealth* mine = struck.GetComponent<GoldSpawnerHealth>()) mine->ChangeHealth(-damage);
 }
 
 void AttackTrigger::RefreshAirAttack() const {

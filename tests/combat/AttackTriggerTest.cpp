@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/AttackTrigger.h"
+#include "economy/GoldSpawnerHealth.h"
 #include "progress/StoreKeys.h"
 #include "support/GameFixtures.h"
 
@@ -98,6 +99,17 @@ TEST_F(AttackTriggerTest, ContactWithSomethingElseDoesNothing) {
     heroine.trigger->OnTriggerEnter2D(*box);
     EXPECT_EQ(world.random().Drawn(), drawn);
     EXPECT_FLOAT_EQ(knight->currenthealth, 200.0f);
+}
+
+TEST_F(AttackTriggerTest, StrikingAGoldMineSchedulesItsThrows) {
+    GameObject* go = world.Create("GoldMine");
+    auto* box = go->AddComponent<BoxCollider2D>();
+    auto* mine = go->AddComponent<es::game::GoldSpawnerHealth>();
+    world.Step();
+    world.Script({0.0f, 0.999f, 0.999f, 0.999f, 0.999f});  // only the first of its five rolls succeeds
+    heroine.trigger->OnTriggerEnter2D(*box);
+    EXPECT_TRUE(mine->IsInvoking("Drop"));
+    EXPECT_EQ(world.random().Remaining(), 0u);
 }
 
 TEST_F(AttackTriggerTest, LevelUpRefreshKeepsTheBonusReadWhenCreated) {
