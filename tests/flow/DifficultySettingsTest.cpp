@@ -1,6 +1,8 @@
 // The difficulty buttons: two flags, a highlight per difficulty, and a click.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "flow/DifficultySettings.h"
 #include "flow/SettingsFixtures.h"
 #include "progress/StoreKeys.h"
@@ -57,13 +59,21 @@ struct Press {
     Color normalColor, painfulColor, fatalColor;
 };
 
+/// The flags in the store before the press; -1 is a key never written.
+struct Flags {
+    int painful;
+    int fatal;
+};
+
+// Every press from every pair the store can hold, so that a press that leaves
+// one of its two keys alone is seen from the state where that key was wrong.
 class DifficultySettingsPressTest : public DifficultySettingsTest,
-                                    public ::testing::WithParamInterface<Press> {};
+                                    public ::testing::WithParamInterface<std::tuple<Press, Flags>> {};
 
 TEST_P(DifficultySettingsPressTest, WritesTheFlagsHighlightsAndClicks) {
-    const Press& p = GetParam();
-    keys::Painful.Set(world.store(), p.painful == 1 ? 0 : 1);
-    keys::Fatal.Set(world.store(), 0);
+    const auto& [p, before] = GetParam();
+    if (before.painful >= 0) keys::Painful.Set(world.store(), before.painful);
+    if (before.fatal >= 0) keys::Fatal.Set(world.store(), before.fatal);
     world.Step();
 
     ASSERT_TRUE(InvokeEventCall({&settings->gameObject(), "DifficultySettings", p.op, {}}));
@@ -78,10 +88,12 @@ TEST_P(DifficultySettingsPressTest, WritesTheFlagsHighlightsAndClicks) {
     EXPECT_EQ(settings->Fatal, p.fatal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, DifficultySettingsPressTest,
-                         ::testing::Values(Press{"SetNormal", 0, 0, kCyan, kWhite, kWhite},
-                                           Press{"SetPainful", 1, 0, kWhite, kYellow, kWhite},
-                                           Press{"SetFatal", 0, 1, kWhite, kWhite, kRed}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DifficultySettingsPressTest,
+    ::testing::Combine(::testing::Values(Press{"SetNormal", 0, 0, kCyan, kWhite, kWhite},
+                                         Press{"SetPainful", 1, 0, kWhite, kYellow, kWhite},
+                                         Press{"SetFatal", 0, 1, kWhite, kWhite, kRed}),
+                       ::testing::Values(Flags{-1, -1}, Flags{0, 0}, Flags{1, 0}, Flags{0, 1}, Flags{1, 1})));
 
 TEST_F(DifficultySettingsTest, BothFlagsSetKeepTheColours) {
     world.Step();

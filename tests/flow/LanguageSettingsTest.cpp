@@ -1,6 +1,8 @@
 // The language buttons: the flags they write and the highlight that follows the store.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "flow/LanguageSettings.h"
 #include "flow/SettingsFixtures.h"
 #include "progress/StoreKeys.h"
@@ -47,13 +49,21 @@ struct Press {
     int highlighted;  // 0 English, 1 Ukrainian, 2 Russian
 };
 
-class LanguageSettingsPressTest : public LanguageSettingsTest, public ::testing::WithParamInterface<Press> {};
+/// The flags in the store before the press; -1 is a key never written.
+struct Flags {
+    int ukr;
+    int rus;
+};
+
+// Every press from every pair the store can hold, so that a press that leaves
+// one of its two keys alone is seen from the state where that key was wrong.
+class LanguageSettingsPressTest : public LanguageSettingsTest,
+                                  public ::testing::WithParamInterface<std::tuple<Press, Flags>> {};
 
 TEST_P(LanguageSettingsPressTest, WritesBothFlagsAndHighlightsInTheSameFrame) {
-    const Press& p = GetParam();
-    // Start from another language so that every press changes something.
-    keys::Ukr.Set(world.store(), p.ukr == 1 ? 0 : 1);
-    keys::Rus.Set(world.store(), 0);
+    const auto& [p, before] = GetParam();
+    if (before.ukr >= 0) keys::Ukr.Set(world.store(), before.ukr);
+    if (before.rus >= 0) keys::Rus.Set(world.store(), before.rus);
     world.Step();
 
     ASSERT_TRUE(InvokeEventCall({&settings->gameObject(), "LanguageSettings", p.op, {}}));
@@ -69,9 +79,11 @@ TEST_P(LanguageSettingsPressTest, WritesBothFlagsAndHighlightsInTheSameFrame) {
     EXPECT_EQ(sound->playCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, LanguageSettingsPressTest,
-                         ::testing::Values(Press{"SetEng", 0, 0, 0}, Press{"SetUkr", 1, 0, 1},
-                                           Press{"SetRus", 0, 1, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, LanguageSettingsPressTest,
+    ::testing::Combine(::testing::Values(Press{"SetEng", 0, 0, 0}, Press{"SetUkr", 1, 0, 1},
+                                         Press{"SetRus", 0, 1, 2}),
+                       ::testing::Values(Flags{-1, -1}, Flags{0, 0}, Flags{1, 0}, Flags{0, 1}, Flags{1, 1})));
 
 TEST_F(LanguageSettingsTest, BothFlagsSetKeepWhateverColoursTheButtonsHad) {
     world.Step();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
@@ -127,6 +128,141 @@ TEST(Spawner, EveryTemplateOfAWaveGetsItsOwnRoll) {
     size_t drawn = w.world.random().Drawn();
     w.spawner->SpawnOnlySimple();
     EXPECT_EQ(w.world.random().Drawn(), drawn);
+}
+
+// The whole roll table of every mixed wave: each template's chance is checked
+// half a point below (it comes) and half a point above (it does not), with
+// every other roll of the wave failing, so any changed chance, a swapped
+// template or a reordered row fails here.
+struct WaveRow {
+    const char* templ;
+    float chance;
+};
+struct WaveTable {
+    void (WaveSpawner::*op)();
+    const char* name;
+    std::vector<WaveRow> rows;
+};
+
+TEST(Spawner, EachMixedWaveRollsItsWholeTableInOrder) {
+    const WaveTable tables[] = {
+        {&WaveSpawner::Spawn3Types,
+         "Spawn3Types",
+         {{"SimpleKnight", 33}, {"AttackKnight", 33}, {"TankKnight", 33}, {"BatSimple", 33}}},
+        {&WaveSpawner::Spawn5Types,
+         "Spawn5Types",
+         {{"SimpleKnight", 20},
+          {"AttackKnight", 20},
+          {"TankKnight", 20},
+          {"RegenKnight", 20},
+          {"FastKnight", 20},
+          {"BatSimple", 50},
+          {"BatAttacker", 25},
+          {"BatTank", 25}}},
+        {&WaveSpawner::Spawn7Types,
+         "Spawn7Types",
+         {{"SimpleKnight", 18},
+          {"AttackKnight", 18},
+          {"TankKnight", 18},
+          {"RegenKnight", 18},
+          {"FastKnight", 18},
+          {"RangerKnight", 10},
+          {"MinerKnight", 10},
+          {"BatSimple", 40},
+          {"BatAttacker", 40},
+          {"BatTank", 40},
+          {"GiantBat", 2}}},
+        {&WaveSpawner::Spawn8Types,
+         "Spawn8Types",
+         {{"SimpleKnight", 13},
+          {"AttackKnight", 13},
+          {"TankKnight", 13},
+          {"RegenKnight", 13},
+          {"FastKnight", 13},
+          {"RangerKnight", 13},
+          {"MinerKnight", 13},
+          {"DarkKnight", 7},
+          {"BatSimple", 66},
+          {"BatAttacker", 66},
+          {"BatTank", 66},
+          {"GiantBat", 4}}},
+        {&WaveSpawner::Spawn9Types,
+         "Spawn9Types",
+         {{"SimpleKnight", 15},
+          {"AttackKnight", 15},
+          {"TankKnight", 15},
+          {"RegenKnight", 15},
+          {"FastKnight", 25},
+          {"RangerKnight", 25},
+          {"MinerKnight", 15},
+          {"DarkKnight", 8},
+          {"BloodyKnight", 15},
+          {"BatSimple", 66},
+          {"BatAttacker", 66},
+          {"BatTank", 66},
+          {"GiantBat", 6}}},
+    };
+    for (const WaveTable& table : tables) {
+        for (size_t row = 0; row < table.rows.size(); ++row) {
+            for (float offset : {-0.5f, 0.5f}) {
+                SpawnerWorld w;
+                std::vector<float> rolls(table.rows.size(), 0.999f);
+                rolls[row] = (table.rows[row].chance + offset) / 100.0f;
+                w.world.Script(rolls);
+                (w.spawner->*table.op)();
+                const bool comes = offset < 0;
+                EXPECT_EQ(w.Counts(), comes ? (std::map<std::string, int>{{table.rows[row].templ, 1}})
+                                            : (std::map<std::string, int>{}))
+                    << table.name << " row " << row << " (" << table.rows[row].templ << ") at "
+                    << table.rows[row].chance + offset;
+                EXPECT_EQ(w.world.random().Drawn(), table.rows.size()) << table.name;
+                EXPECT_EQ(w.world.random().Overdrawn(), 0u) << table.name;
+            }
+        }
+    }
+}
+
+// The authored starting clock is the delay before the first wave: a value at or
+// above 0 releases it in the first frame, a negative one that many seconds later.
+TEST(Spawner, AuthoredClockIsTheDelayBeforeTheFirstWave) {
+    struct Case {
+        float timer;
+        float firstWaveAfter;  // seconds of play, 0 = in the first frame
+    };
+    for (Case c : {Case{0.0f, 0.0f}, Case{3.0f, 0.0f}, Case{-2.0f, 2.0f}, Case{-10.0f, 10.0f}}) {
+        SpawnerWorld w;
+        w.spawner->Timer = c.timer;
+        w.spawner->Spawn1Times = 3;
+        w.world.Step();
+        if (c.firstWaveAfter == 0.0f) {
+            EXPECT_EQ(w.Total(), 1) << "timer " << c.timer;
+            // The wave discards the time beyond 0: the next one is a full interval later.
+            w.world.StepSeconds(9.9f);
+            EXPECT_EQ(w.Total(), 1) << "timer " << c.timer;
+            w.world.StepSeconds(0.2f);
+            EXPECT_EQ(w.Total(), 2) << "timer " << c.timer;
+        } else {
+            EXPECT_EQ(w.Total(), 0) << "timer " << c.timer;
+            w.world.StepSeconds(c.firstWaveAfter - 0.1f);
+            EXPECT_EQ(w.Total(), 0) << "timer " << c.timer;
+            w.world.StepSeconds(0.2f);
+            EXPECT_EQ(w.Total(), 1) << "timer " << c.timer;
+        }
+    }
+}
+
+// Kind 6 repeats without end and its count is never used up.
+TEST(Spawner, LastKindRepeatsWithoutUsingItsCount) {
+    SpawnerWorld w;
+    w.spawner->Spawn5Times = 1;
+    w.spawner->Spawn6Times = 1;
+    w.world.random().SetFallback(0.999f);  // empty waves: only the clock matters
+    w.world.Step();
+    EXPECT_EQ(w.spawner->Spawn5Times, 0);
+    w.world.StepSeconds(55.0f);
+    EXPECT_EQ(w.spawner->Spawn6Times, 1);
+    // One kind-5 wave (12 rolls) then a kind-6 wave (13 rolls) every 10 s.
+    EXPECT_EQ(w.world.random().Drawn(), 12u + 5u * 13u);
 }
 
 TEST(StarterSpawner, KeepsItsAuthoredPace) {
