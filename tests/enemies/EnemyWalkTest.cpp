@@ -259,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReactionCase{"Rain", {}, {0.0f, 0.0f}},
         ReactionCase{"Rain", {&W::Slowing40Activator}, {0.0f, 0.0f}, 1, {0.15f}},
         ReactionCase{"Rain", {&W::Slowing40Activator, &W::Stunned05Activator}, {0.0f, 0.0f}, 1, {0.1499f}},
+        ReactionCase{"Rain", {}, {0.0f, 0.0f}, 2},  // only a stored 1 owns the perk
         ReactionCase{"Mine", {&W::Slowing80Activator}, {3500.0f, 7000.0f}},
         ReactionCase{"Mine", {&W::Slowing80Activator}, {-3500.0f, 7000.0f}, 0, {}, true},
         ReactionCase{"PlayersAttack", {&W::Immobilized03Activator}, {3500.0f, 10.0f}},
@@ -409,6 +410,23 @@ INSTANTIATE_TEST_SUITE_P(Stuns, EnemyWalkStunTest,
                          ::testing::Values(StunCase{"Rain", 0, {0.0f}, 0.5f, false},
                                            StunCase{"Ulta", 0, {}, 1.0f, true},
                                            StunCase{"Levitation", 1, {}, 2.0f, false}));
+
+// An enemy that cannot be lifted is held and stunned by levitation only when the
+// perk's stored value is exactly 1.
+TEST_F(EnemyWalkTest, ProfoundControlHoldsTheUnliftableOnlyWhenOwned) {
+    for (int perk : {0, 1, 2}) {
+        SCOPED_TRACE(perk);
+        // Each enemy reads the perk when it is created, so one scene serves all three.
+        keys::LevitationProfoundControl.Set(world.store(), perk);
+        EnemyParts e = Enemy({}, {static_cast<float>(60 * perk), 0.0f, 0.0f});
+        e.walk->AllowLevitation = false;
+        world.Step(1, kDt);
+        e.walk->OnTriggerEnter2D(Touch("Levitation"));
+        EXPECT_EQ(e.walk->Immobilized5Activator, perk == 1);
+        EXPECT_EQ(e.walk->Stunned2Activator, perk == 1);
+        EXPECT_FALSE(e.walk->Levitated);
+    }
+}
 
 TEST_F(EnemyWalkTest, KnockBackFlagOfTheStrikeTriggerPausesTheEnemyForStunDuration) {
     struct Row {

@@ -149,6 +149,44 @@ TEST(Levels, PointsAtTheBreaks) {
     }
 }
 
+// The top of the table, through the behaviour: the last level-up loads row 190
+// and its points, and the table's end changes nothing after it.
+TEST(Levels, LastLevelUpReachesTheFinalRowAndTheEndOfTheTableChangesNothing) {
+    LevelsWorld w;
+    keys::lvl.Set(w.store(), 189);
+    keys::FeatureReset3d.Set(w.store(), 1);
+    keys::lvlpoints.Set(w.store(), 7);
+    keys::FeaturePoints.Set(w.store(), 3);
+    w.Create();
+    w.world.Step();
+    EXPECT_EQ(w.levels->requiredExp, LevelTable::Row(189).requiredExp);
+    w.levels->currentExp = w.levels->requiredExp + 5.0f;
+    w.world.Step();
+    EXPECT_EQ(w.levels->lvl, 190);
+    EXPECT_EQ(w.levels->requiredExp, 9e15f);
+    EXPECT_EQ(keys::lvl.Get(w.store(), -1), 190);
+    EXPECT_EQ(keys::lvlpoints.Get(w.store(), -1), 107);
+    EXPECT_EQ(keys::FeaturePoints.Get(w.store(), -1), 4);
+    const float finalRow[] = {5000, 5000, 2000, 2000, 1000, 4000, 4000};
+    for (size_t i = 0; i < LevelBaseKeys().size(); ++i)
+        EXPECT_EQ(LevelBaseKeys()[i]->Get(w.store(), -1), finalRow[i]) << i;
+
+    // Any experience short of the last requirement keeps her at 190.
+    w.levels->currentExp = 8.9e15f;
+    w.world.Step(3);
+    EXPECT_EQ(w.levels->lvl, 190);
+
+    // Past the table there is no row: no points, no feature point, the same values.
+    w.levels->currentExp = 9e15f;
+    w.world.Step();
+    EXPECT_EQ(w.levels->lvl, 191);
+    EXPECT_EQ(w.levels->requiredExp, 9e15f);
+    EXPECT_EQ(keys::lvlpoints.Get(w.store(), -1), 107);
+    EXPECT_EQ(keys::FeaturePoints.Get(w.store(), -1), 4);
+    for (size_t i = 0; i < LevelBaseKeys().size(); ++i)
+        EXPECT_EQ(LevelBaseKeys()[i]->Get(w.store(), -1), finalRow[i]) << i;
+}
+
 TEST(BaseStatsSetter, FirstRunWritesTheFirstRowOnly) {
     TestWorld world;
     world.Create("Setter")->AddComponent<BaseStatsSetter>();

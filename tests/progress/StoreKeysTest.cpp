@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "progress/StoreKeys.h"
 
@@ -60,4 +61,84 @@ TEST(StoreKeys, PerkCountsOnlyAtExactlyOne) {
     EXPECT_FALSE(PerkOwned(2));
     EXPECT_FALSE(PerkOwned(0));
     EXPECT_TRUE(MagicAbsorptionOwned(2));
+}
+
+// The whole key table, in its order: every name with its kind, so a renamed key,
+// a changed kind or a reordered row fails here.
+TEST(StoreKeys, EveryKeyHasItsNameAndKindInTableOrder) {
+    using Kind = ProgressStore::Kind;
+    constexpr Kind I = Kind::Int;
+    constexpr Kind F = Kind::Float;
+    const std::pair<const char*, Kind> expected[] = {
+        {"lvl", I},
+        {"currentExp", F},
+        {"requiredExp", F},
+        {"lvlpoints", I},
+        {"FeaturePoints", I},
+        {"FeatureReset3d", I},
+        {"BaseHealth", F},
+        {"BaseMana", F},
+        {"BaseAttack", F},
+        {"BaseFireball", F},
+        {"BaseRain", F},
+        {"BaseAir", F},
+        {"BaseMine", F},
+        {"Sta", I},
+        {"Int", I},
+        {"Str", I},
+        {"Dex", I},
+        {"HealthPer", F},
+        {"ManaPer", F},
+        {"DamagePer", F},
+        {"SpeedPer", F},
+        {"HealthRegenPer", F},
+        {"ManaRegenPer", F},
+        {"DefensePer", F},
+        {"BlockChancePer", F},
+        {"BlockStrengthPer", F},
+        {"CritChancePer", F},
+        {"CritDamagePer", F},
+        {"EvadeChance", F},
+        {"Crystals", F},
+        {"UsedCrystals", I},
+        {"BoughtHealth", F},
+        {"BoughtMana", F},
+        {"BoughtAttack", F},
+        {"BoughtFireball", F},
+        {"BoughtRain", F},
+        {"BoughtAir", F},
+        {"BoughtMine", F},
+        {"BoughtLevitation", F},
+        {"Score", F},
+        {"CoefficientSpeed", I},
+        {"MagicAbsorbationFeature", I},
+        {"MineCharges", I},
+        {"AirAttackMineTrigger", I},
+        {"AirAttackImmunity", I},
+        {"PiercingFireball", I},
+        {"BatSpawn", I},
+        {"LevitationProfoundControl", I},
+        {"MeleeAttackDoubleStrike", I},
+        {"RainStun", I},
+        {"EnduringRain", I},
+        {"SwiftMage", I},
+        {"ThirstForLife", I},
+        {"Concentration", I},
+        {"AbsoluteBlock", I},
+        {"AbsoluteCrit", I},
+        {"Painful", I},
+        {"Fatal", I},
+        {"Ukr", I},
+        {"Rus", I},
+        {"LanguageSelected", I},
+        {"volume", F},
+        {"SetAudioVolume", I},
+        {"Guided", I},
+    };
+    auto all = AllKeys();
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(std::string(all[i].name), expected[i].first) << "row " << i;
+        EXPECT_EQ(all[i].kind, expected[i].second) << expected[i].first;
+    }
 }

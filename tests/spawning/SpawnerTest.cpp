@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/data/SceneLoader.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Random.h"
+#include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
 #include "support/TestWorld.h"
@@ -263,6 +270,73 @@ TEST(Spawner, LastKindRepeatsWithoutUsingItsCount) {
     EXPECT_EQ(w.spawner->Spawn6Times, 1);
     // One kind-5 wave (12 rolls) then a kind-6 wave (13 rolls) every 10 s.
     EXPECT_EQ(w.world.random().Drawn(), 12u + 5u * 13u);
+}
+
+// The battle's own spawn points, as authored: each one's first single knight
+// comes after its authored delay, and every later kind starts exactly when the
+// earlier kinds' waves have run out at the difficulty's pace.
+TEST(Spawner, BattleSpawnPointsReleaseTheirAuthoredPlanOnTime) {
+    struct Plan {
+        float timer;
+        int counts[6];
+    };
+    std::vector<Plan> plans;
+    {
+        Engine engine(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+        SceneLoadResult loaded = SceneLoader(engine).LoadBuildIndex(1);
+        for (const std::string& e : loaded.errors) ADD_FAILURE() << e;
+        ASSERT_TRUE(loaded.scene);
+        engine.SetScene(std::move(loaded.scene));
+        for (const Spawner* sp : engine.scene()->FindObjectsOfType<Spawner>())
+            plans.push_back({sp->Timer,
+                             {sp->Spawn1Times, sp->Spawn2Times, sp->Spawn3Times, sp->Spawn4Times,
+                              sp->Spawn5Times, sp->Spawn6Times}});
+    }
+    ASSERT_GE(plans.size(), 2u);
+    struct Difficulty {
+        int painful, fatal;
+        float every;
+    };
+    for (Difficulty d : {Difficulty{0, 0, 10}, Difficulty{1, 0, 7}, Difficulty{0, 1, 5}}) {
+        for (const Plan& plan : plans) {
+            SCOPED_TRACE(testing::Message() << "timer " << plan.timer << " every " << d.every);
+            SpawnerWorld w(d.painful, d.fatal);
+            w.world.random().SetFallback(0.999f);  // empty mixed waves: only the clock matters
+            w.spawner->Timer = plan.timer;
+            int WaveSpawner::*fields[] = {&WaveSpawner::Spawn1Times, &WaveSpawner::Spawn2Times,
+                                          &WaveSpawner::Spawn3Times, &WaveSpawner::Spawn4Times,
+                                          &WaveSpawner::Spawn5Times, &WaveSpawner::Spawn6Times};
+            for (int k = 0; k < 6; ++k) w.spawner->*fields[k] = plan.counts[k];
+            // Waves released so far, read from the counts (kind 6 never counts down,
+            // so stop at the first kind-6 wave).
+            auto released = [&] {
+                int n = 0;
+                for (int k = 0; k < 5; ++k) n += plan.counts[k] - w.spawner->*fields[k];
+                return n;
+            };
+            int wavesBeforeSix = 0;
+            for (int k = 0; k < 5; ++k) wavesBeforeSix += plan.counts[k];
+            // The frame of each release; the clock discards what ran past 0, so a
+            // gap may be one frame longer than the pace but never shorter.
+            std::vector<int> releasedAt;
+            const int firstFrame = static_cast<int>(std::lround(std::max(0.0f, -plan.timer) * 60.0f));
+            const int gap = static_cast<int>(std::lround(d.every * 60.0f));
+            const int lastFrame = firstFrame + (wavesBeforeSix + 1) * (gap + 1) + 60;
+            for (int frame = 1; frame <= lastFrame && static_cast<int>(releasedAt.size()) < wavesBeforeSix;
+                 ++frame) {
+                w.world.Step();
+                while (static_cast<int>(releasedAt.size()) < released()) releasedAt.push_back(frame);
+            }
+            ASSERT_EQ(static_cast<int>(releasedAt.size()), wavesBeforeSix);
+            EXPECT_NEAR(releasedAt[0], std::max(firstFrame, 1), 1);
+            for (size_t i = 1; i < releasedAt.size(); ++i) {
+                EXPECT_GE(releasedAt[i] - releasedAt[i - 1], gap) << "wave " << i;
+                EXPECT_LE(releasedAt[i] - releasedAt[i - 1], gap + 1) << "wave " << i;
+            }
+            // The kinds ran in order: at the end only the endless kind is left.
+            for (int k = 0; k < 5; ++k) EXPECT_EQ(w.spawner->*fields[k], 0) << "kind " << k + 1;
+        }
+    }
 }
 
 TEST(StarterSpawner, KeepsItsAuthoredPace) {
