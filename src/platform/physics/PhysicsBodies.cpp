@@ -1,0 +1,497 @@
+// Bodies and shapes: the Box2D body behind each Rigidbody2D (or lone
+// collider), its authored settings and mass, and the fixtures built from the
+// colliders' outlines.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/Scene.h"
+
+namespace es::platform {
+
+// ---- bodies ------------------------------------------------------------------------------
+
+PhysicsBody* PhysicsWorld::Impl::CreateBody(GameObject& object, Rigidbody2D* rb, Collider2D* owner) {
+    auto record = std::make_unique<PhysicsBody>();
+    PhysicsBody* pb = record.get();
+    pb->object = &object;
+    pb->rb = rb;
+    pb->owner = owner;
+    Vec3 p = object.transform().position();
+    float angle = object.transform().rotation().z;
+    if (!Finite(p.xy())) p = {};
+    if (!Finite(angle)) angle = 0.0f;
+    b2BodyDef def;
+    def.type = rb ? InternalType(rb->bodyType) : b2_staticBody;
+    def.position = ToB2(p.xy());
+    def.angle = angle * kDegToRad;
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(pb);
+    pb->body = world.CreateBody(&def);
+    pb->syncedPos = p.xy();
+    pb->syncedAngle = angle;
+    if (rb) ApplySettings(*pb, true);
+    bodies.push_back(std::move(record));
+    return pb;
+}
+
+void PhysicsWorld::Impl::DestroyBody(PhysicsBody* pb) {
+    world.DestroyBody(pb->body);
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == pb; });
+    if (it != bodies.end()) bodies.erase(it);
+}
+
+/// The body of the nearest live Rigidbody2D on the collider's object or above.
+PhysicsBody* PhysicsWorld::Impl::NearestBody(const Collider2D& c) {
+    for (const GameObject* go = &c.gameObject(); go; go = go->parent()) {
+        for (const auto& comp : go->components()) {
+            auto* rb = ComponentAs<Rigidbody2D>(comp.get());
+            if (rb && rb->body_ && !rb->IsDestroying()) return rb->body_;
+        }
+    }
+    return nullptr;
+}
+
+/// Pushes the Rigidbody2D's fields to Box2D where they changed.
+void PhysicsWorld::Impl::ApplySettings(PhysicsBody& pb, bool fresh) {
+    Rigidbody2D& rb = *pb.rb;
+    b2Body* b = pb.body;
+    bool massDirty = fresh || rb.mass != pb.appliedMass || rb.bodyType != pb.appliedType;
+    b2BodyType want = InternalType(rb.bodyType);
+    if (b->GetType() != want) {
+        b->SetType(want);
+        // SetType drops the body's contacts and finds them again only a step later:
+        // keep ours and let the next step confirm them.
+        for (PhysicsShape* s : pb.shapes) MarkReconcile(*s);
+        kickNeeded = true;
+        massDirty = true;
+    }
+    pb.appliedType = rb.bodyType;
+    bool dynamic = rb.bodyType == BodyType2D::Dynamic;
+    // Box2D asserts on non-finite input: such values from game code are ignored.
+    float gravity = dynamic && Finite(rb.gravityScale) ? rb.gravityScale : 0.0f;
+    if (b->GetGravityScale() != gravity) b->SetGravityScale(gravity);
+    bool fixedRotation = rb.HasConstraint(RigidbodyConstraints2D::FreezeRotation);
+    if (b->IsFixedRotation() != fixedRotation) {
+        b->SetFixedRotation(fixedRotation);
+        massDirty = true;
+    }
+    float linearDamping = dynamic && Finite(rb.linearDrag) ? std::max(rb.linearDrag, 0.0f) : 0.0f;
+    if (b->GetLinearDamping() != linearDamping) b->SetLinearDamping(linearDamping);
+    float angularDamping = dynamic && Finite(rb.angularDrag) ? std::max(rb.angularDrag, 0.0f) : 0.0f;
+    if (b->GetAngularDamping() != angularDamping) b->SetAngularDamping(angularDamping);
+    if (massDirty) RefreshMass(pb);
+    if (rb.bodyType == BodyType2D::Static) {
+        pb.appliedVelocity = rb.velocity;
+        pb.appliedAngularVelocity = rb.angularVelocity;
+        return;
+    }
+    if (!Finite(rb.velocity)) rb.velocity = FromB2(b->GetLinearVelocity());
+    if (!Finite(rb.angularVelocity)) rb.angularVelocity = b->GetAngularVelocity() * kRadToDeg;
+    if (fresh || rb.velocity != pb.appliedVelocity) b->SetLinearVelocity(ToB2(rb.velocity));
+    if (fresh || rb.angularVelocity != pb.appliedAngularVelocity)
+        b->SetAngularVelocity(fixedRotation ? 0.0f : rb.angularVelocity * kDegToRad);
+    pb.appliedVelocity = rb.velocity;
+    pb.appliedAngularVelocity = rb.angularVelocity;
+}
+
+/// Box2D recomputes mass from the fixtures on every fixture or type change;
+/// the game's mass is authored, so put it back, keeping the fixtures' centre.
+void PhysicsWorld::Impl::RefreshMass(PhysicsBody& pb) {
+    b2Body* b = pb.body;
+    if (b->GetType() != b2_dynamicBody) {
+        if (pb.rb) pb.appliedMass = pb.rb->mass;
+        return;
+    }
+    float mass = kKinematicMass;  // a moving fixed collider
+    if (pb.rb) {
+        float authored = Finite(pb.rb->mass) ? pb.rb->mass : 1.0f;
+        mass = pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(authored, kMinMass);
+        pb.appliedMass = pb.rb->mass;
+    }
+    float total = 0.0f, inertia = 0.0f;
+    b2Vec2 center(0.0f, 0.0f);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        b2MassData md;
+        f->GetShape()->ComputeMass(&md, 1.0f);
+        total += md.mass;
+        center += md.mass * md.center;
+        inertia += md.I;
+    }
+    b2MassData out;
+    out.mass = mass;
+    out.center.SetZero();
+    float aboutCenter = mass * 0.01f;
+    if (total > 0.0f) {
+        center *= 1.0f / total;
+        out.center = center;
+        aboutCenter = (inertia - total * b2Dot(center, center)) * (mass / total);
+    }
+    // Box2D takes the inertia about the origin and subtracts the centre term
+    // again, asserting that what is left is positive: keep enough of it to
+    // survive the rounding when the centre lies far from the origin.
+    float centreTerm = mass * b2Dot(out.center, out.center);
+    aboutCenter = std::max(aboutCenter, 1.0e-4f * centreTerm + 1.0e-8f * mass);
+    out.I = aboutCenter + centreTerm;
+    b->SetMassData(&out);
+}
+
+void PhysicsWorld::OnLayerChanged(GameObject& object) {
+    Impl& w = *impl_;
+    for (const auto& comp : object.components()) {
+        auto* c = dynamic_cast<Collider2D*>(comp.get());
+        if (!c || !c->shape_) continue;
+        PhysicsShape& s = *c->shape_;
+        s.layer = object.layer();
+        if (s.fixture) {
+            // Contacts that no longer pass end at the next step; new pairs begin in it.
+            b2Filter filter = s.fixture->GetFilterData();
+            filter.groupIndex = FilterLayer(s.layer);
+            s.fixture->SetFilterData(filter);  // refilters
+            w.RemoveProxy(s);
+            w.InsertProxy(s);
+            w.kickNeeded = true;
+        }
+    }
+    if (w.kickNeeded) w.Kick();
+}
+
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+    Impl& w = *impl_;
+    if (rb.body_) return;
+    PhysicsBody* pb = w.CreateBody(rb.gameObject(), &rb, nullptr);
+    rb.body_ = pb;
+    // Colliders below that now have this body as their nearest move onto it.
+    std::vector<GameObject*> stack{&rb.gameObject()};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        for (const auto& comp : go->components()) {
+            auto* c = dynamic_cast<Collider2D*>(comp.get());
+            if (!c || !c->shape_ || c->shape_->body == pb) continue;
+            if (Impl::NearestBody(*c) == pb) {
+                if (c->shape_->body) {
+                    w.Rebuild(*c->shape_, pb);
+                } else {
+                    std::erase(w.detached, c->shape_);
+                    c->shape_->body = pb;
+                    pb->shapes.push_back(c->shape_);
+                    w.BuildFixture(*c->shape_);
+                }
+            }
+        }
+        for (GameObject* child : go->children()) stack.push_back(child);
+    }
+    w.RefreshMass(*pb);
+    w.Dispatch();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+    Impl& w = *impl_;
+    PhysicsBody* pb = rb.body_;
+    if (!pb) return;
+    rb.body_ = nullptr;
+    std::vector<PhysicsShape*> shapes = pb->shapes;
+    for (PhysicsShape* s : shapes) {
+        Collider2D& c = *s->collider;
+        if (c.IsLive() && c.gameObject().activeInHierarchy() && !c.IsDestroying()) {
+            // The collider stays: it moves to the next body up, or a fixed one of its own.
+            PhysicsBody* target = Impl::NearestBody(c);
+            if (!target) target = w.CreateBody(c.gameObject(), nullptr, &c);
+            w.Rebuild(*s, target);
+        } else {
+            // The collider is going too (its object is being switched off or destroyed).
+            w.EndAllContacts(*s);
+            w.DestroyFixture(*s);
+            std::erase(pb->shapes, s);
+            s->body = nullptr;
+            w.detached.push_back(s);
+        }
+    }
+    w.DestroyBody(pb);
+    w.Dispatch();
+}
+
+void PhysicsWorld::AddCollider(Collider2D& c) {
+    Impl& w = *impl_;
+    if (c.shape_) return;
+    // Regions that pulse on and off reuse the records of switched-off colliders.
+    PhysicsShape* s = nullptr;
+    if (!w.spareShapes.empty()) {
+        s = w.spareShapes.back();
+        w.spareShapes.pop_back();
+    } else {
+        s = new PhysicsShape;
+        s->contacts.reserve(8);  // room for a crowd without growing in play
+    }
+    s->collider = &c;
+    s->serial = c.serial_;
+    s->layer = c.gameObject().layer();
+    c.shape_ = s;
+    PhysicsBody* pb = Impl::NearestBody(c);
+    if (!pb) pb = w.CreateBody(c.gameObject(), nullptr, &c);
+    s->body = pb;
+    pb->shapes.push_back(s);
+    w.BuildFixture(*s);
+    w.RefreshMass(*pb);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& c) {
+    Impl& w = *impl_;
+    PhysicsShape* s = c.shape_;
+    if (!s) return;
+    w.EndAllContacts(*s);
+    std::erase(w.reconciling, s);
+    if (PhysicsBody* pb = s->body) {
+        w.DestroyFixture(*s);
+        std::erase(pb->shapes, s);
+        if (pb->owner == &c)
+            w.DestroyBody(pb);
+        else
+            w.RefreshMass(*pb);
+    } else {
+        std::erase(w.detached, s);
+    }
+    c.shape_ = nullptr;
+    w.Recycle(s);
+    w.Dispatch();
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+
+int PhysicsWorld::colliderCount() const {
+    size_t n = impl_->detached.size();
+    for (const auto& b : impl_->bodies) n += b->shapes.size();
+    return static_cast<int>(n);
+}
+
+int PhysicsWorld::shapeRebuilds() const {
+    return impl_->rebuilds;
+}
+
+Rigidbody2D* PhysicsWorld::AttachedRigidbody(const Collider2D& c) {
+    if (!c.shape_ || !c.shape_->body) return nullptr;
+    return c.shape_->body->rb;
+}
+
+// ---- shapes ------------------------------------------------------------------------------
+
+/// The collider's local space in its body's frame.
+/// The collider's local space in its body's frame. Built from the local
+/// transforms between the two objects, never from world positions, so that it
+/// does not drift with rounding as the body travels (a drifting frame would
+/// rebuild the shape again and again).
+ColliderFrame PhysicsWorld::Impl::FrameFor(const Collider2D& c, const PhysicsBody& pb) {
+    ColliderFrame f;
+    float degrees = 0.0f;
+    Compose(c.gameObject(), *pb.object, f, degrees);
+    f.angle = degrees * kDegToRad;
+    return f;
+}
+
+// Follows Transform's own composition: a child sits at parent position +
+// rotate(parent rotation, parent lossy scale * local position).
+void PhysicsWorld::Impl::Compose(const GameObject& go, const GameObject& bodyObject, ColliderFrame& f,
+                                 float& degrees) {
+    if (&go == &bodyObject || !go.parent()) {
+        Vec3 s = go.transform().lossyScale();
+        f.origin = {};
+        f.scale = {s.x, s.y};
+        degrees = 0.0f;
+        return;
+    }
+    Compose(*go.parent(), bodyObject, f, degrees);
+    const Transform& t = go.transform();
+    Vec3 lp = t.localPosition();
+    Vec3 ls = t.localScale();
+    f.origin = f.origin + Rotate({f.scale.x * lp.x, f.scale.y * lp.y}, degrees * kDegToRad);
+    degrees += t.localRotation().z;
+    f.scale = {f.scale.x * ls.x, f.scale.y * ls.y};
+}
+
+bool PhysicsWorld::Impl::ValidPolygon(const b2Vec2* p, int n) {
+    if (n < 3 || n > b2_maxPolygonVertices) return false;
+    const float minEdge = b2_linearSlop;
+    float sign = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        b2Vec2 e1 = p[(i + 1) % n] - p[i];
+        b2Vec2 e2 = p[(i + 2) % n] - p[(i + 1) % n];
+        if (e1.Length() < minEdge) return false;
+        float cross = b2Cross(e1, e2);
+        if (std::fabs(cross) < b2_epsilon) return false;
+        if (sign == 0.0f)
+            sign = cross;
+        else if ((cross > 0.0f) != (sign > 0.0f))
+            return false;
+    }
+    float area = 0.0f;
+    for (int i = 1; i + 1 < n; ++i) area += 0.5f * b2Cross(p[i] - p[0], p[i + 1] - p[0]);
+    return std::fabs(area) > 16.0f * b2_epsilon;
+}
+
+/// Fills the Box2D shape for `s`; false when it has no usable outline.
+/// Polygons carry a skin of b2_polygonRadius: their cores are shrunk by it
+/// so that the outer surface is where the game authored it.
+bool PhysicsWorld::Impl::MakeShape(const ColliderShape& s, b2CircleShape& circle, b2PolygonShape& poly,
+                                   b2Shape*& out) {
+    const float skin = b2_polygonRadius;
+    // The smallest core half-size; keeps every polygon's area clear of Box2D's
+    // degenerate-shape assertion.
+    const float minCore = 0.25f * b2_linearSlop;
+    if (!Finite(s.center) || !Finite(s.halfSize) || !Finite(s.angle) || !Finite(s.radius)) return false;
+    for (int i = 0; i < s.count && i < ColliderShape::kMaxPoints; ++i)
+        if (!Finite(s.points[i])) return false;
+    switch (s.kind) {
+        case ColliderShape::Kind::None:
+            return false;
+        case ColliderShape::Kind::Circle: {
+            if (!(s.radius > 0.0f)) return false;
+            circle.m_p = ToB2(s.center);
+            circle.m_radius = s.radius * kScale;
+            out = &circle;
+            return true;
+        }
+        case ColliderShape::Kind::Box: {
+            float hx = s.halfSize.x * kScale, hy = s.halfSize.y * kScale;
+            if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
+            // Small boxes get a thinner skin rather than growing past their outline.
+            float rounding = std::min(skin, std::max(std::min(hx, hy) - minCore, 0.0f));
+            poly.SetAsBox(std::max(hx - rounding, minCore), std::max(hy - rounding, minCore), ToB2(s.center),
+                          s.angle);
+            poly.m_radius = rounding;
+            out = &poly;
+            return true;
+        }
+        case ColliderShape::Kind::Capsule: {
+            float hx = s.halfSize.x * kScale, hy = s.halfSize.y * kScale;
+            if (!(hx > 0.0f) || !(hy > 0.0f)) return false;
+            float halfWidth = s.vertical ? hx : hy;   // across the long axis
+            float halfLength = s.vertical ? hy : hx;  // along it
+            if (halfWidth < 4.0f * minCore) {         // too thin to round: a plain box
+                poly.SetAsBox(std::max(hx, minCore), std::max(hy, minCore), ToB2(s.center), s.angle);
+                poly.m_radius = 0.0f;
+                out = &poly;
+                return true;
+            }
+            if (halfLength <= halfWidth + minCore) {
+                circle.m_p = ToB2(s.center);
+                circle.m_radius = halfWidth;
+                out = &circle;
+                return true;
+            }
+            // A thin core rounded by the capsule's radius.
+            float core = minCore;
+            float rounding = halfWidth - core;
+            float coreLength = halfLength - rounding;
+            if (s.vertical)
+                poly.SetAsBox(core, coreLength, ToB2(s.center), s.angle);
+            else
+                poly.SetAsBox(coreLength, core, ToB2(s.center), s.angle);
+            poly.m_radius = rounding;
+            out = &poly;
+            return true;
+        }
+        case ColliderShape::Kind::Polygon: {
+            b2Vec2 pts[b2_maxPolygonVertices];
+            int n = std::min(s.count, static_cast<int>(b2_maxPolygonVertices));
+            for (int i = 0; i < n; ++i) pts[i] = ToB2(s.points[i]);
+            if (!ValidPolygon(pts, n)) return false;
+            poly.Set(pts, n);
+            out = &poly;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Builds the shape's fixture on its body from the collider's current fields.
+void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
+    Collider2D& c = *s.collider;
+    PhysicsBody& pb = *s.body;
+    s.built = true;
+    s.trigger = c.isTrigger;
+    s.friction = c.friction;
+    s.shape = {};
+    bool ok = c.BuildShape(FrameFor(c, pb), s.shape);
+    if (!ok) s.shape.kind = ColliderShape::Kind::None;
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    b2Shape* shape = nullptr;
+    if (!ok || !MakeShape(s.shape, circle, poly, shape)) return;
+    b2FixtureDef fd;
+    fd.shape = shape;
+    fd.isSensor = c.isTrigger;
+    // Box2D never derives mass from a zero-density fixture (its own derivation
+    // asserts on shapes far from the body's origin); RefreshMass sets it.
+    fd.density = 0.0f;
+    fd.friction = std::max(c.friction, 0.0f);
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&s);
+    // Our contact filter reads the layer from here; Box2D's own group rules are not used.
+    fd.filter.groupIndex = FilterLayer(s.layer);
+    s.fixture = pb.body->CreateFixture(&fd);
+    InsertProxy(s);
+}
+
+void PhysicsWorld::Impl::DestroyFixture(PhysicsShape& s) {
+    if (!s.fixture) return;
+    RemoveProxy(s);
+    s.body->body->DestroyFixture(s.fixture);
+    s.fixture = nullptr;
+}
+
+/// Moves a shape to `target` or rebuilds it in place, keeping its contacts
+/// until the next step says which of them still touch.
+void PhysicsWorld::Impl::Rebuild(PhysicsShape& s, PhysicsBody* target) {
+    ++rebuilds;
+    PhysicsBody* old = s.body;
+    DestroyFixture(s);
+    if (target != old) {
+        std::erase(old->shapes, &s);
+        if (old->owner == s.collider)
+            DestroyBody(old);
+        else
+            RefreshMass(*old);
+        s.body = target;
+        target->shapes.push_back(&s);
+    }
+    BuildFixture(s);
+    RefreshMass(*s.body);
+    MarkReconcile(s);
+}
+
+/// Keeps a record that left the world for the next collider that joins it.
+void PhysicsWorld::Impl::Recycle(PhysicsShape* s) {
+    std::vector<uint64_t> contactRoom = std::move(s->contacts);
+    contactRoom.clear();
+    *s = PhysicsShape{};
+    s->contacts = std::move(contactRoom);
+    spareShapes.push_back(s);
+}
+
+void PhysicsWorld::Impl::MarkReconcile(PhysicsShape& s) {
+    for (uint64_t id : s.contacts)
+        if (Contact* c = GetContact(id)) c->confirmed = false;
+    if (!s.reconcile) {
+        s.reconcile = true;
+        reconciling.push_back(&s);
+    }
+}
+
+/// Makes Box2D look for new contacts at the start of the next step (a
+/// teleported or refiltered fixture is otherwise found a step late).
+void PhysicsWorld::Impl::Kick() {
+    b2CircleShape c;
+    c.m_radius = 0.1f;
+    b2FixtureDef fd;
+    fd.shape = &c;
+    fd.isSensor = true;
+    fd.density = 0.0f;
+    fd.filter.groupIndex = -1;  // meets nothing
+    b2Fixture* f = kicker->CreateFixture(&fd);
+    kicker->DestroyFixture(f);
+    kickNeeded = false;
+}
+
+}  // namespace es::platform

@@ -1,0 +1,215 @@
+// Contacts: what Box2D reports during a step recorded without calling game
+// code, kept as pooled contact records, and delivered to the behaviours in a
+// fixed order once the step is over.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/Scene.h"
+
+namespace es::platform {
+
+// ---- Box2D callbacks: record only, never call game code from here -----------------------
+
+// Asked for every pair of overlapping fixtures in a crowd: reads only the
+// fixtures themselves (each carries its layer in its filter, -1 for none)
+// and the step's copy of the collision matrix.
+bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    int a = fa->GetFilterData().groupIndex;
+    int b = fb->GetFilterData().groupIndex;
+    if (a < 0 || b < 0) return false;
+    return (layerMasks[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::Impl::Record(b2Contact* contact, bool begin) {
+    if (!stepping) return;  // fixtures we destroy ourselves: their contacts are handled by us
+    PhysicsShape* a = ShapeOf(contact->GetFixtureA());
+    PhysicsShape* b = ShapeOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    Raw raw{begin, a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), {}, {}};
+    if (begin && !raw.trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        b2Body* ba = contact->GetFixtureA()->GetBody();
+        b2Body* bb = contact->GetFixtureB()->GetBody();
+        // A solid contact begins with at least one point; the centre is a fallback only.
+        b2Vec2 p = contact->GetManifold()->pointCount > 0 ? wm.points[0] : ba->GetWorldCenter();
+        raw.point = FromB2(p);
+        raw.relativeVelocity =
+            FromB2(bb->GetLinearVelocityFromWorldPoint(p) - ba->GetLinearVelocityFromWorldPoint(p));
+    }
+    if (a->serial > b->serial) {
+        std::swap(raw.a, raw.b);
+        raw.relativeVelocity = raw.relativeVelocity * -1.0f;
+    }
+    raws.push_back(raw);
+}
+
+// ---- contacts ----------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(PhysicsShape* a, PhysicsShape* b,
+                                                             uint64_t* idOut) {
+    for (uint64_t id : a->contacts) {
+        Contact* c = GetContact(id);
+        if (c && ((c->a == a && c->b == b) || (c->a == b && c->b == a))) {
+            if (idOut) *idOut = id;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+uint64_t PhysicsWorld::Impl::NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger) {
+    uint32_t slot;
+    if (!freeContacts.empty()) {
+        slot = freeContacts.back();
+        freeContacts.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(contacts.size());
+        contacts.emplace_back();
+    }
+    Contact& c = contacts[slot];
+    uint32_t generation = c.generation + 1;
+    c = Contact{a, b, trigger, false, true, true, generation};
+    uint64_t id = (static_cast<uint64_t>(generation) << 32) | slot;
+    a->contacts.push_back(id);
+    b->contacts.push_back(id);
+    return id;
+}
+
+/// Forgets the contact; an exit goes to `out` when the enter was delivered.
+void PhysicsWorld::Impl::EndContact(uint64_t id, std::vector<Event>& out) {
+    Contact* live = GetContact(id);
+    if (!live) return;
+    Contact c = *live;
+    live->alive = false;
+    freeContacts.push_back(static_cast<uint32_t>(id));
+    std::erase(c.a->contacts, id);
+    std::erase(c.b->contacts, id);
+    if (c.trigger && c.delivered)
+        out.push_back({Kind::Exit,
+                       id,
+                       Ref<Collider2D>(c.a->collider),
+                       Ref<Collider2D>(c.b->collider),
+                       c.a->serial,
+                       c.b->serial,
+                       static_cast<uint32_t>(out.size()),
+                       {},
+                       {}});
+}
+
+void PhysicsWorld::Impl::EndAllContacts(PhysicsShape& s) {
+    for (size_t k = s.contacts.size(); k-- > 0;)
+        if (k < s.contacts.size()) EndContact(s.contacts[k], queue);
+    s.contacts.clear();
+}
+
+void PhysicsWorld::Impl::ProcessStepContacts() {
+    std::vector<Event>& batch = batchScratch;
+    batch.clear();
+    for (const Raw& raw : raws) {
+        uint64_t id = 0;
+        Contact* c = FindContact(raw.a, raw.b, &id);
+        if (raw.begin) {
+            if (c && c->trigger == raw.trigger) {
+                c->confirmed = true;
+                continue;
+            }
+            if (c) EndContact(id, batch);
+            uint64_t nid = NewContact(raw.a, raw.b, raw.trigger);
+            batch.push_back({raw.trigger ? Kind::Enter : Kind::Collision, nid,
+                             Ref<Collider2D>(raw.a->collider), Ref<Collider2D>(raw.b->collider),
+                             raw.a->serial, raw.b->serial, static_cast<uint32_t>(batch.size()), raw.point,
+                             raw.relativeVelocity});
+        } else if (c) {
+            EndContact(id, batch);
+        }
+    }
+    raws.clear();
+    for (PhysicsShape* s : reconciling) {
+        s->reconcile = false;
+        for (size_t k = s->contacts.size(); k-- > 0;) {
+            if (k >= s->contacts.size()) continue;
+            uint64_t id = s->contacts[k];
+            Contact* c = GetContact(id);
+            if (c && !c->confirmed) EndContact(id, batch);
+        }
+    }
+    reconciling.clear();
+    std::sort(batch.begin(), batch.end(), [](const Event& x, const Event& y) {
+        if (x.kind != y.kind) return x.kind < y.kind;
+        if (x.serialA != y.serialA) return x.serialA < y.serialA;
+        if (x.serialB != y.serialB) return x.serialB < y.serialB;
+        return x.order < y.order;
+    });
+    for (Event& e : batch) queue.push_back(std::move(e));
+    batch.clear();
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+    if (dispatching) return;
+    dispatching = true;
+    while (head < queue.size()) {
+        Event e = std::move(queue[head++]);
+        Deliver(e);
+    }
+    queue.clear();
+    head = 0;
+    dispatching = false;
+}
+
+void PhysicsWorld::Impl::Deliver(const Event& e) {
+    Collider2D* a = e.a.get();
+    Collider2D* b = e.b.get();
+    if (!a || !b) return;
+    switch (e.kind) {
+        case Kind::Enter: {
+            Contact* c = GetContact(e.contact);
+            if (!c) return;  // ended before anyone heard of it
+            c->delivered = true;
+            Side(e.a, e.b, e.kind, nullptr);
+            Side(e.b, e.a, e.kind, nullptr);
+            break;
+        }
+        case Kind::Exit:
+            Side(e.a, e.b, e.kind, nullptr);
+            Side(e.b, e.a, e.kind, nullptr);
+            break;
+        case Kind::Collision: {
+            if (!GetContact(e.contact)) return;
+            Collision2D toA{b, a, &b->gameObject(), e.relativeVelocity, e.point};
+            Side(e.a, e.b, e.kind, &toA);
+            if (Collider2D* a2 = e.a.get(); a2 && e.b.get()) {
+                Collision2D toB{a2, e.b.get(), &a2->gameObject(), e.relativeVelocity * -1.0f, e.point};
+                Side(e.b, e.a, e.kind, &toB);
+            }
+            break;
+        }
+    }
+}
+
+/// Tells the live behaviours on `self`'s object about `other`.
+void PhysicsWorld::Impl::Side(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Kind kind,
+                              const Collision2D* col) {
+    for (size_t i = 0;; ++i) {
+        Collider2D* me = self.get();
+        Collider2D* them = other.get();
+        if (!me || !them) return;
+        GameObject& go = me->gameObject();
+        if (!go.activeInHierarchy() || i >= go.components().size()) return;
+        auto* behaviour = ComponentAs<Behaviour>(go.components()[i].get());
+        if (!behaviour || !behaviour->IsLive()) continue;
+        switch (kind) {
+            case Kind::Enter:
+                behaviour->OnTriggerEnter2D(*them);
+                break;
+            case Kind::Exit:
+                behaviour->OnTriggerExit2D(*them);
+                break;
+            case Kind::Collision:
+                behaviour->OnCollisionEnter2D(*col);
+                break;
+        }
+    }
+}
+
+}  // namespace es::platform

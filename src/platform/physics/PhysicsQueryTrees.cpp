@@ -1,0 +1,216 @@
+// Query trees: one Box2D dynamic tree of fixtures per layer, kept up to date
+// lazily, and the overlap and ray queries answered from them.
+#include <algorithm>
+#include <bit>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace es::platform {
+
+// ---- query trees -------------------------------------------------------------------------
+
+/// Makes the fixture a member of its layer's tree; its entry is made when the tree is next read.
+void PhysicsWorld::Impl::InsertProxy(PhysicsShape& s) {
+    if (!s.fixture) return;
+    s.tree = TreeIndex(s.layer);
+    QueryTree& t = Tree(s.tree);
+    s.proxy = -1;
+    s.treeSlot = t.members.size();
+    t.members.push_back(&s);
+    t.stale = true;
+}
+
+void PhysicsWorld::Impl::RemoveProxy(PhysicsShape& s) {
+    if (s.tree < 0) return;
+    QueryTree& t = Tree(s.tree);
+    if (s.proxy >= 0) t.tree.DestroyProxy(s.proxy);
+    PhysicsShape* last = t.members.back();
+    t.members[s.treeSlot] = last;
+    last->treeSlot = s.treeSlot;
+    t.members.pop_back();
+    s.proxy = -1;
+    s.tree = -1;
+}
+
+void PhysicsWorld::Impl::MarkQueryTreesStale() {
+    for (auto& t : trees)
+        if (t) t->stale = true;
+}
+
+/// The tree of `index` as of the last step, or null when no fixture ever used it.
+const b2DynamicTree* PhysicsWorld::Impl::QueryTreeFor(int index) {
+    QueryTree* t = trees[static_cast<size_t>(index)].get();
+    if (!t) return nullptr;
+    if (t->stale) {
+        for (PhysicsShape* s : t->members) {
+            const b2AABB& now = s->fixture->GetAABB(0);
+            if (s->proxy < 0)
+                s->proxy = t->tree.CreateProxy(now, s);
+            else if (!t->tree.GetFatAABB(s->proxy).Contains(now))  // most are still inside their margin
+                t->tree.MoveProxy(s->proxy, now, b2Vec2(0.0f, 0.0f));
+        }
+        t->stale = false;
+    }
+    return &t->tree;
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+namespace {
+
+/// Whether a circle (world centre, radius in metres) overlaps the shape placed at
+/// `xf`, as Box2D's general overlap test decides (the same tolerance), without its
+/// iterative distance search: a ground check asks this of every enemy every step.
+bool CircleOverlaps(const b2Vec2& center, float radius, const b2Shape* shape, const b2Transform& xf) {
+    const float tolerance = 10.0f * b2_epsilon;
+    if (shape->GetType() == b2Shape::e_circle) {
+        const auto* other = static_cast<const b2CircleShape*>(shape);
+        float reach = radius + other->m_radius + tolerance;
+        return b2DistanceSquared(center, b2Mul(xf, other->m_p)) < reach * reach;
+    }
+    if (shape->GetType() != b2Shape::e_polygon) {
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        b2Transform at;
+        at.Set(center, 0.0f);
+        return b2TestOverlap(&circle, 0, shape, 0, at, xf);
+    }
+    const auto* poly = static_cast<const b2PolygonShape*>(shape);
+    const b2Vec2 c = b2MulT(xf, center);
+    const float reach = radius + poly->m_radius + tolerance;
+    // The edge the centre lies farthest out from: no point of the polygon is nearer than that.
+    int edge = 0;
+    float separation = -b2_maxFloat;
+    for (int i = 0; i < poly->m_count; ++i) {
+        float d = b2Dot(poly->m_normals[i], c - poly->m_vertices[i]);
+        if (d > separation) {
+            separation = d;
+            edge = i;
+        }
+    }
+    if (separation >= reach) return false;
+    if (separation <= 0.0f) return true;  // the centre is inside
+    const b2Vec2 v1 = poly->m_vertices[edge];
+    const b2Vec2 v2 = poly->m_vertices[edge + 1 < poly->m_count ? edge + 1 : 0];
+    if (b2Dot(c - v1, v2 - v1) <= 0.0f) return b2DistanceSquared(c, v1) < reach * reach;
+    if (b2Dot(c - v2, v1 - v2) <= 0.0f) return b2DistanceSquared(c, v2) < reach * reach;
+    return true;  // beside the edge, nearer than the reach
+}
+
+/// Calls `visit(tree)` for every query tree the mask selects.
+template <typename F>
+void ForEachTree(int mask, F&& visit) {
+    if (mask == PhysicsWorld::kAllLayers) {
+        for (int i = 0; i < kLayerTrees; ++i) visit(i);
+        return;
+    }
+    for (uint32_t bits = static_cast<uint32_t>(mask); bits != 0; bits &= bits - 1)
+        visit(std::countr_zero(bits));
+}
+
+struct OverlapQuery {
+    const b2DynamicTree* tree = nullptr;
+    b2Vec2 center;
+    float radius = 0.0f;  // metres
+    bool triggers = true;
+    std::vector<std::pair<uint64_t, Collider2D*>>* found = nullptr;
+
+    bool QueryCallback(int32 proxy) {
+        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
+        b2Fixture* f = s->fixture;
+        if (f->IsSensor() && !triggers) return true;
+        if (!CircleOverlaps(center, radius, f->GetShape(), f->GetBody()->GetTransform())) return true;
+        found->emplace_back(s->serial, s->collider);
+        return true;
+    }
+};
+
+struct RayQuery {
+    const b2DynamicTree* tree = nullptr;
+    bool triggers = true;
+    PhysicsShape* hit = nullptr;
+    float fraction = 1.0f;
+    b2Vec2 point, normal;
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
+        b2Fixture* f = s->fixture;
+        if (f->IsSensor() && !triggers) return input.maxFraction;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, 0)) return input.maxFraction;
+        if (hit && !(out.fraction < fraction)) return input.maxFraction;
+        hit = s;
+        fraction = out.fraction;
+        point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        normal = out.normal;
+        return out.fraction;  // only nearer hits from here on
+    }
+};
+
+}  // namespace
+
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
+                                std::vector<Collider2D*>& out) {
+    out.clear();
+    if (!Finite(center) || !Finite(radius)) return 0;
+    Impl& w = *impl_;
+    OverlapQuery q;
+    q.radius = std::max(radius, 0.0f) * kScale;
+    q.center = ToB2(center);
+    q.triggers = includeTriggers;
+    q.found = &w.overlapScratch;
+    q.found->clear();
+    b2AABB box;
+    box.lowerBound = q.center - b2Vec2(q.radius, q.radius);
+    box.upperBound = q.center + b2Vec2(q.radius, q.radius);
+    ForEachTree(layerMask, [&](int index) {
+        if (const b2DynamicTree* tree = w.QueryTreeFor(index)) {
+            q.tree = tree;
+            tree->Query(&q, box);
+        }
+    });
+    std::sort(q.found->begin(), q.found->end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [serial, c] : *q.found) out.push_back(c);
+    return static_cast<int>(out.size());
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask,
+                                                     bool includeTriggers) {
+    std::vector<Collider2D*> out;
+    OverlapCircle(center, radius, layerMask, includeTriggers, out);
+    return out;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                                   bool includeTriggers) {
+    float len = direction.Length();
+    if (!Finite(origin) || !Finite(len) || !Finite(distance) || !(len > 0.0f) || !(distance > 0.0f))
+        return {};
+    Vec2 dir = direction * (1.0f / len);
+    b2Vec2 p1 = ToB2(origin);
+    b2Vec2 p2 = ToB2(origin + dir * distance);
+    if (!((p2 - p1).LengthSquared() > 0.0f) || !Finite(FromB2(p2))) return {};
+    Impl& w = *impl_;
+    RayQuery q;
+    q.triggers = includeTriggers;
+    ForEachTree(layerMask, [&](int index) {
+        if (const b2DynamicTree* tree = w.QueryTreeFor(index)) {
+            b2RayCastInput input;
+            input.p1 = p1;
+            input.p2 = p2;
+            input.maxFraction = q.hit ? q.fraction : 1.0f;  // each layer only looks nearer
+            q.tree = tree;
+            tree->RayCast(&q, input);
+        }
+    });
+    if (!q.hit) return {};
+    RaycastHit2D hit;
+    hit.collider = q.hit->collider;
+    hit.point = FromB2(q.point);
+    hit.normal = {q.normal.x, q.normal.y};
+    hit.distance = q.fraction * distance;
+    return hit;
+}
+
+}  // namespace es::platform

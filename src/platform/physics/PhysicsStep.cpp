@@ -1,0 +1,218 @@
+// The step: the world's set-up, bodies brought in line with their transforms
+// and settings, one Box2D step, positions written back, then the step's contacts
+// delivered.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace es::platform {
+
+// ---- the world ---------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity * kScale)) {
+    world.SetAllowSleeping(false);  // a sleeping body is invisible to fixed triggers
+    world.SetContinuousPhysics(true);
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    kicker = world.CreateBody(&def);
+    // Room for a crowded battle's contacts, so that play does not grow them a step at a time.
+    contacts.reserve(4096);
+    freeContacts.reserve(4096);
+    raws.reserve(1024);
+    queue.reserve(1024);
+    batchScratch.reserve(1024);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components are gone by now (the scene clears itself first); only our records remain.
+    for (auto& b : bodies) {
+        for (PhysicsShape* s : b->shapes) delete s;
+    }
+    for (PhysicsShape* s : detached) delete s;
+    for (PhysicsShape* s : spareShapes) delete s;
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *impl_;
+    w.PreStep();
+    w.ReadCollisionMatrix();
+    w.stepping = true;
+    w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.stepping = false;
+    w.PostStep(dt);
+    w.MarkQueryTreesStale();
+    w.ProcessStepContacts();
+    w.Dispatch();
+}
+
+// ---- the step ----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::PreStep() {
+    const size_t count = bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The records are scattered over the heap: ask for the next bodies'
+        // ahead of time, so that a crowd does not wait on each in turn.
+        if (i + 4 < count) __builtin_prefetch(bodies[i + 4].get());
+        if (i + 2 < count) {
+            const PhysicsBody& next = *bodies[i + 2];
+            __builtin_prefetch(next.object);
+            __builtin_prefetch(next.body);
+            for (const PhysicsShape* s : next.shapes) {
+                __builtin_prefetch(s);
+                __builtin_prefetch(s->collider);
+                __builtin_prefetch(s->fixture);
+            }
+        }
+        PhysicsBody& pb = *bodies[i];
+        b2Body* b = pb.body;
+        const Transform& t = pb.object->transform();
+        Vec3 p = t.position();
+        Rotation r = t.rotation();
+        bool moved = p.x != pb.syncedPos.x || p.y != pb.syncedPos.y || r.z != pb.syncedAngle;
+        if (moved && Finite(p.xy()) && Finite(r.z)) {
+            b->SetTransform(ToB2(p.xy()), r.z * kDegToRad);
+            pb.syncedPos = p.xy();
+            pb.syncedAngle = r.z;
+            kickNeeded = true;
+            if (!pb.rb && !pb.moving) StartMoving(pb);
+        }
+        pb.preZ = p.z;
+        pb.preRotation = r;
+        for (size_t k = 0; k < pb.shapes.size(); ++k) {
+            PhysicsShape& s = *pb.shapes[k];
+            if (ShapeChanged(s)) Rebuild(s, &pb);
+        }
+        if (!pb.rb) {
+            if (pb.moving) {
+                b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                b->SetAngularVelocity(0.0f);
+                pb.prePos = b->GetPosition();
+                pb.preAngle = b->GetAngle();
+            }
+            continue;
+        }
+        Rigidbody2D& rb = *pb.rb;
+        ApplySettings(pb, false);
+        if (rb.bodyType == BodyType2D::Dynamic) {
+            Vec2 force = rb.pendingForce_;
+            if ((force.x != 0.0f || force.y != 0.0f) && Finite(force))
+                b->ApplyForceToCenter(ToB2(force), true);
+            b2Vec2 v = b->GetLinearVelocity();
+            if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) v.x = 0.0f;
+            if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) v.y = 0.0f;
+            b->SetLinearVelocity(v);
+        }
+        rb.pendingForce_ = {};
+        pb.prePos = b->GetPosition();
+        pb.preAngle = b->GetAngle();
+        pb.preVelocity = b->GetLinearVelocity();
+        pb.preAngularVelocity = b->GetAngularVelocity();
+    }
+    if (kickNeeded) Kick();
+}
+
+void PhysicsWorld::Impl::StartMoving(PhysicsBody& pb) {
+    pb.moving = true;
+    b2Body* b = pb.body;
+    b->SetType(b2_dynamicBody);
+    b->SetGravityScale(0.0f);
+    b->SetFixedRotation(true);
+    for (PhysicsShape* s : pb.shapes) MarkReconcile(*s);
+    RefreshMass(pb);
+    kickNeeded = true;
+}
+
+/// True when the fixture must be rebuilt; friction is updated in place.
+bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s) {
+    Collider2D& c = *s.collider;
+    if (!s.built) return true;
+    if (c.isTrigger != s.trigger) return true;
+    if (c.friction != s.friction && s.fixture) {
+        s.fixture->SetFriction(std::max(c.friction, 0.0f));
+        // Contacts mix the friction when they begin; refresh the running ones.
+        for (b2ContactEdge* e = s.body->body->GetContactList(); e; e = e->next)
+            if (e->contact->GetFixtureA() == s.fixture || e->contact->GetFixtureB() == s.fixture)
+                e->contact->ResetFriction();
+    }
+    s.friction = c.friction;
+    ColliderShape now;
+    if (!c.BuildShape(FrameFor(c, *s.body), now)) now.kind = ColliderShape::Kind::None;
+    return !(now == s.shape);
+}
+
+void PhysicsWorld::Impl::PostStep(float dt) {
+    const size_t count = bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        // As in PreStep, but each body takes less time here: look further ahead.
+        if (i + 12 < count) __builtin_prefetch(bodies[i + 12].get());
+        if (i + 6 < count) {
+            const PhysicsBody& next = *bodies[i + 6];
+            __builtin_prefetch(next.body);
+            __builtin_prefetch(next.rb);
+            __builtin_prefetch(next.object);
+        }
+        PhysicsBody& pb = *bodies[i];
+        if (!pb.rb) {
+            // A moving fixed collider goes only where game code puts it.
+            b2Body* b = pb.body;
+            if (pb.moving && (b->GetPosition() != pb.prePos || b->GetAngle() != pb.preAngle)) {
+                b->SetTransform(pb.prePos, pb.preAngle);
+                kickNeeded = true;
+            }
+            continue;
+        }
+        Rigidbody2D& rb = *pb.rb;
+        b2Body* b = pb.body;
+        if (rb.bodyType == BodyType2D::Static) continue;
+        b2Vec2 pos = b->GetPosition();
+        float angle = b->GetAngle();
+        b2Vec2 v = b->GetLinearVelocity();
+        float w = b->GetAngularVelocity();
+        bool reset = false;
+        if (rb.bodyType == BodyType2D::Kinematic) {
+            v = pb.preVelocity;
+            w = pb.preAngularVelocity;
+            pos = pb.prePos + dt * v;
+            angle = pb.preAngle + dt * w;
+            reset = true;
+        }
+        if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) {
+            pos.x = pb.prePos.x;
+            v.x = 0.0f;
+            reset = true;
+        }
+        if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) {
+            pos.y = pb.prePos.y;
+            v.y = 0.0f;
+            reset = true;
+        }
+        if (reset) {
+            if (pos != b->GetPosition() || angle != b->GetAngle()) {
+                b->SetTransform(pos, angle);
+                kickNeeded = true;
+            }
+            b->SetLinearVelocity(v);
+            b->SetAngularVelocity(w);
+        }
+        rb.velocity = FromB2(v);
+        rb.angularVelocity = rb.HasConstraint(RigidbodyConstraints2D::FreezeRotation) ? 0.0f : w * kRadToDeg;
+        pb.appliedVelocity = rb.velocity;
+        pb.appliedAngularVelocity = rb.angularVelocity;
+        if (pos == pb.prePos && angle == pb.preAngle) continue;
+        // Only bodies that moved write back: a resting child body keeps following its parent.
+        Transform& t = pb.object->transform();
+        Vec2 p = FromB2(pos);
+        t.SetPosition({p.x, p.y, pb.preZ});
+        if (angle != pb.preAngle) t.SetRotation({pb.preRotation.x, pb.preRotation.y, angle * kRadToDeg});
+        pb.syncedPos = t.position().xy();
+        pb.syncedAngle = t.rotation().z;
+    }
+}
+
+}  // namespace es::platform

@@ -1,0 +1,330 @@
+// The physics world's own records and the engine-side half of the world,
+// shared by the files that implement it: bodies and shapes
+// (PhysicsBodies.cpp), the per-layer query trees and the queries answered from
+// them (PhysicsQueryTrees.cpp), contact records and their delivery
+// (PhysicsContacts.cpp), and the step (PhysicsStep.cpp). Only those files
+// include this header; everything else sees Physics.h.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/GameObject.h"
+
+namespace es::platform {
+
+namespace detail {
+
+inline constexpr float kScale = PhysicsWorld::kMetersPerUnit;
+inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+inline constexpr int kVelocityIterations = 8;
+inline constexpr int kPositionIterations = 3;
+// A kinematic body is simulated as a very heavy dynamic one (Box2D reports no
+// contacts between kinematic and static bodies) and put back on its own path
+// after every step, so nothing it meets can push it.
+inline constexpr float kKinematicMass = 1.0e6f;
+inline constexpr float kMinMass = 1.0e-4f;
+
+inline b2Vec2 ToB2(Vec2 v) {
+    return {v.x * kScale, v.y * kScale};
+}
+inline Vec2 FromB2(const b2Vec2& v) {
+    return {v.x / kScale, v.y / kScale};
+}
+
+inline Vec2 Rotate(Vec2 v, float radians) {
+    if (radians == 0.0f) return v;
+    float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+inline bool Finite(float v) {
+    return std::isfinite(v);
+}
+inline bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Queries keep one tree of fixtures per layer, so that a query on a layer mask
+// never walks past the fixtures of other layers (a crowd's own bodies and
+// regions under every enemy's feet). Objects on layers outside 0..31 share one
+// more tree, seen only by queries on every layer.
+inline constexpr int kLayerTrees = 33;
+
+inline int TreeIndex(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 32;
+}
+
+/// The layer as the fixture's filter carries it for the contact filter (-1: collides with nothing).
+inline int16_t FilterLayer(int layer) {
+    return static_cast<int16_t>(layer >= 0 && layer < 32 ? layer : -1);
+}
+
+struct PhysicsShape;
+
+struct PhysicsBody {
+    b2Body* body = nullptr;
+    GameObject* object = nullptr;  // the object whose transform the body follows
+    Rigidbody2D* rb = nullptr;     // null: the fixed body of a lone collider
+    Collider2D* owner = nullptr;   // the lone collider that owns a fixed body
+    // A fixed body that game code has moved: from then on simulated like a
+    // kinematic one (Box2D lets static bodies meet nothing but dynamic ones).
+    bool moving = false;
+    std::vector<PhysicsShape*> shapes;
+    // The transform as last matched with the body (game units, degrees).
+    Vec2 syncedPos;
+    float syncedAngle = 0.0f;
+    // Rigidbody settings as last pushed to Box2D.
+    BodyType2D appliedType = BodyType2D::Dynamic;
+    float appliedMass = -1.0f;
+    Vec2 appliedVelocity;
+    float appliedAngularVelocity = 0.0f;
+    // Per-step scratch.
+    b2Vec2 prePos;
+    float preAngle = 0.0f;
+    b2Vec2 preVelocity;
+    float preAngularVelocity = 0.0f;
+    float preZ = 0.0f;
+    Rotation preRotation;
+};
+
+struct PhysicsShape {
+    // Read by every step's change check, so kept together at the front.
+    Collider2D* collider = nullptr;
+    PhysicsBody* body = nullptr;
+    bool built = false;  // shape/trigger/friction are meaningful
+    bool trigger = false;
+    float friction = 0.0f;
+    // What the fixture was built from.
+    ColliderShape shape;
+    b2Fixture* fixture = nullptr;
+    uint64_t serial = 0;
+    int layer = 0;
+    std::vector<uint64_t> contacts;
+    bool reconcile = false;
+    // The fixture's place in the query tree of its layer.
+    int tree = -1;
+    int proxy = -1;
+    size_t treeSlot = 0;  // in the tree's member list
+};
+
+}  // namespace detail
+
+using namespace detail;
+
+struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
+    enum class Kind { Exit = 0, Enter = 1, Collision = 2 };
+
+    // Contacts live in a pool of slots (no allocation once warm); an id is the
+    // slot and its generation, so an id of an ended contact finds nothing.
+    struct Contact {
+        PhysicsShape* a = nullptr;  // lower serial
+        PhysicsShape* b = nullptr;
+        bool trigger = false;
+        bool delivered = false;  // the enter went out, so an exit is owed
+        bool confirmed = true;   // seen by Box2D since the last rebuild
+        bool alive = false;
+        uint32_t generation = 0;
+    };
+
+    struct Event {
+        Kind kind;
+        uint64_t contact;
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        uint64_t serialA;
+        uint64_t serialB;
+        uint32_t order;  // keeps report order among equals when sorting
+        Vec2 point;
+        Vec2 relativeVelocity;  // of b relative to a
+    };
+
+    struct Raw {
+        bool begin;
+        PhysicsShape* a;
+        PhysicsShape* b;
+        bool trigger;
+        Vec2 point;
+        Vec2 relativeVelocity;  // of b relative to a
+    };
+
+    explicit Impl(Scene& s);
+
+    ~Impl() override;
+
+    // ---- Box2D callbacks: record only, never call game code from here --------------
+    // Asked for every pair of overlapping fixtures in a crowd: reads only the
+    // fixtures themselves (each carries its layer in its filter, -1 for none)
+    // and the step's copy of the collision matrix.
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
+
+    /// Box2D asks the contact filter only inside a step: one copy per step sees any new table.
+    void ReadCollisionMatrix() {
+        for (int i = 0; i < PhysicsLayers::kMaxLayers; ++i)
+            layerMasks[static_cast<size_t>(i)] = PhysicsLayers::CollisionMask(i);
+    }
+
+    void BeginContact(b2Contact* contact) override { Record(contact, true); }
+    void EndContact(b2Contact* contact) override { Record(contact, false); }
+
+    void Record(b2Contact* contact, bool begin);
+
+    static PhysicsShape* ShapeOf(b2Fixture* f) {
+        return reinterpret_cast<PhysicsShape*>(f->GetUserData().pointer);
+    }
+
+    // ---- bodies --------------------------------------------------------------------
+    static b2BodyType InternalType(BodyType2D type) {
+        return type == BodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    }
+
+    PhysicsBody* CreateBody(GameObject& object, Rigidbody2D* rb, Collider2D* owner);
+
+    void DestroyBody(PhysicsBody* pb);
+
+    /// The body of the nearest live Rigidbody2D on the collider's object or above.
+    static PhysicsBody* NearestBody(const Collider2D& c);
+
+    /// Pushes the Rigidbody2D's fields to Box2D where they changed.
+    void ApplySettings(PhysicsBody& pb, bool fresh);
+
+    /// Box2D recomputes mass from the fixtures on every fixture or type change;
+    /// the game's mass is authored, so put it back, keeping the fixtures' centre.
+    void RefreshMass(PhysicsBody& pb);
+
+    // ---- shapes ----------------------------------------------------------------------
+    /// The collider's local space in its body's frame.
+    /// The collider's local space in its body's frame. Built from the local
+    /// transforms between the two objects, never from world positions, so that it
+    /// does not drift with rounding as the body travels (a drifting frame would
+    /// rebuild the shape again and again).
+    static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb);
+
+    // Follows Transform's own composition: a child sits at parent position +
+    // rotate(parent rotation, parent lossy scale * local position).
+    static void Compose(const GameObject& go, const GameObject& bodyObject, ColliderFrame& f, float& degrees);
+
+    static bool ValidPolygon(const b2Vec2* p, int n);
+
+    /// Fills the Box2D shape for `s`; false when it has no usable outline.
+    /// Polygons carry a skin of b2_polygonRadius: their cores are shrunk by it
+    /// so that the outer surface is where the game authored it.
+    static bool MakeShape(const ColliderShape& s, b2CircleShape& circle, b2PolygonShape& poly, b2Shape*& out);
+
+    /// Builds the shape's fixture on its body from the collider's current fields.
+    void BuildFixture(PhysicsShape& s);
+
+    void DestroyFixture(PhysicsShape& s);
+
+    // ---- query trees -------------------------------------------------------------------
+    // Entries follow their fixtures lazily: a tree is brought up to date (new
+    // fixtures entered, moved ones refreshed) by the first query that reads it
+    // after a change, so layers nobody asks about (most of a crowd's, with their
+    // regions pulsing on and off) cost nothing per step.
+    struct QueryTree {
+        b2DynamicTree tree;
+        std::vector<PhysicsShape*> members;
+        bool stale = false;
+    };
+
+    QueryTree& Tree(int index) {
+        auto& tree = trees[static_cast<size_t>(index)];
+        if (!tree) tree = std::make_unique<QueryTree>();
+        return *tree;
+    }
+
+    /// Makes the fixture a member of its layer's tree; its entry is made when the tree is next read.
+    void InsertProxy(PhysicsShape& s);
+
+    void RemoveProxy(PhysicsShape& s);
+
+    void MarkQueryTreesStale();
+
+    /// The tree of `index` as of the last step, or null when no fixture ever used it.
+    const b2DynamicTree* QueryTreeFor(int index);
+
+    /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
+    /// until the next step says which of them still touch.
+    void Rebuild(PhysicsShape& s, PhysicsBody* target);
+
+    /// Keeps a record that left the world for the next collider that joins it.
+    void Recycle(PhysicsShape* s);
+
+    void MarkReconcile(PhysicsShape& s);
+
+    /// Makes Box2D look for new contacts at the start of the next step (a
+    /// teleported or refiltered fixture is otherwise found a step late).
+    void Kick();
+
+    // ---- contacts --------------------------------------------------------------------
+    Contact* GetContact(uint64_t id) {
+        uint32_t slot = static_cast<uint32_t>(id);
+        uint32_t generation = static_cast<uint32_t>(id >> 32);
+        if (slot >= contacts.size()) return nullptr;
+        Contact& c = contacts[slot];
+        return c.alive && c.generation == generation ? &c : nullptr;
+    }
+
+    Contact* FindContact(PhysicsShape* a, PhysicsShape* b, uint64_t* idOut = nullptr);
+
+    uint64_t NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger);
+
+    /// Forgets the contact; an exit goes to `out` when the enter was delivered.
+    void EndContact(uint64_t id, std::vector<Event>& out);
+
+    void EndAllContacts(PhysicsShape& s);
+
+    void ProcessStepContacts();
+
+    void Dispatch();
+
+    void Deliver(const Event& e);
+
+    /// Tells the live behaviours on `self`'s object about `other`.
+    static void Side(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Kind kind,
+                     const Collision2D* col);
+
+    // ---- the step ------------------------------------------------------------------
+    void PreStep();
+
+    void StartMoving(PhysicsBody& pb);
+
+    /// True when the fixture must be rebuilt; friction is updated in place.
+    bool ShapeChanged(PhysicsShape& s);
+
+    void PostStep(float dt);
+
+    Scene& scene;
+    b2World world;
+    b2Body* kicker = nullptr;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;              // creation order
+    std::vector<PhysicsShape*> detached;                           // shapes whose body went away first
+    std::vector<PhysicsShape*> spareShapes;                        // records of colliders that left
+    std::array<uint32_t, PhysicsLayers::kMaxLayers> layerMasks{};  // as of this step
+    std::array<std::unique_ptr<QueryTree>, kLayerTrees> trees;     // by TreeIndex, made on first use
+    std::vector<Contact> contacts;
+    std::vector<uint32_t> freeContacts;
+    std::vector<std::pair<uint64_t, Collider2D*>> overlapScratch;
+    std::vector<PhysicsShape*> reconciling;
+    std::vector<Raw> raws;
+    std::vector<Event> queue;
+    std::vector<Event> batchScratch;
+    size_t head = 0;
+    bool dispatching = false;
+    bool stepping = false;
+    bool kickNeeded = false;
+    int rebuilds = 0;
+};
+
+}  // namespace es::platform
