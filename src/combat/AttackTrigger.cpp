@@ -1,6 +1,8 @@
 #include "combat/AttackTrigger.h"
 
+#include "combat/DmgOnCollide.h"
 #include "combat/EnemyHealth.h"
+#include "combat/SpellHit.h"
 #include "economy/GoldSpawnerHealth.h"
 #include "economy/Inventory.h"
 #include "platform/physics/Collider2D.h"
@@ -36,14 +38,10 @@ void AttackTrigger::UpdateAttack() {
 
 void AttackTrigger::OnTriggerEnter2D(platform::Collider2D& other) {
     GameObject& struck = other.gameObject();
-    if (EnemyHealth* enemy = struck.GetComponent<EnemyHealth>()) {
+    if (struck.GetComponent<EnemyHealth>()) {
         // Read at every contact, so a potion drunk in the middle of a fight counts at once.
         ReadDamagePotion();
-        const float m = damageX2 ? 2.0f : 1.0f;
-        if (CritChancePer > random().Value() * 100.0f)
-            enemy->ChangeHealthCrit(-damage * (1.0f + CritDamagePer / 100.0f) * m);
-        else
-            enemy->ChangeHealth(-damage * m);
+        HitEnemy(*this, struck, {damage, CritChancePer, CritDamagePer, damageX2, DamageKind::Strike});
     }
     NotifyGoldMine(struck);
 }
@@ -60,8 +58,8 @@ void AttackTrigger::NotifyGoldMine(GameObject& struck) const {
 }
 
 void AttackTrigger::RefreshAirAttack() const {
-    if (GameObject* air = AirObjWithScritpToUpdate.get())
-        platform::InvokeEventCall({air, "DmgOnCollide", "UpdateAir", {}});
+    GameObject* air = AirObjWithScritpToUpdate.get();
+    if (DmgOnCollide* dive = air ? air->GetComponent<DmgOnCollide>() : nullptr) dive->UpdateAir();
 }
 
 void AttackTrigger::Describe(platform::TypeBuilder& t) {

@@ -1,0 +1,49 @@
+// A tally of what the heroine's attacks did in the current run: spells cast,
+// hits landed and health taken from enemies, per kind of damage. The dealers
+// and casters add to it as they act; nothing in play reads it, it is there for
+// the battle report and for anyone watching a run. It lives on the engine, so
+// it carries on across the new battles of one run.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace es::game {
+
+/// The kinds of damage the heroine deals, one per dealer family.
+enum class DamageKind { Strike, Fireball, Rain, Mine, Air, Count };
+
+class CombatLog {
+  public:
+    struct Tally {
+        int casts = 0;      ///< spell objects released
+        int hits = 0;       ///< hit entry points called on enemies
+        double damage = 0;  ///< health the enemies lost to those hits
+    };
+
+    static constexpr size_t kKinds = static_cast<size_t>(DamageKind::Count);
+
+    void Cast(DamageKind kind) { ++At(kind).casts; }
+    void Hit(DamageKind kind, float healthLost) {
+        Tally& t = At(kind);
+        ++t.hits;
+        t.damage += healthLost;
+    }
+    const Tally& of(DamageKind kind) const { return tallies_[static_cast<size_t>(kind)]; }
+    /// Health lost to everything but the staff strike.
+    double SpellDamage() const;
+    void Clear() { tallies_ = {}; }
+
+    /// "strike", "fireball", "rain", "mine", "air".
+    static const char* Name(DamageKind kind);
+    /// The kind a spell object stands for, by the tag enemies react to ("FireBall", "Rain",
+    /// "Mine"); the strike for any other tag.
+    static DamageKind OfSpellTag(std::string_view tag);
+
+  private:
+    Tally& At(DamageKind kind) { return tallies_[static_cast<size_t>(kind)]; }
+    std::array<Tally, kKinds> tallies_{};
+};
+
+}  // namespace es::game
