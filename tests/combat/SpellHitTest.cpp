@@ -9,6 +9,7 @@
 #include "combat/ExplosionDmg.h"
 #include "combat/FireBallExplodeTrigger.h"
 #include "combat/RainExplodeTrigger.h"
+#include "economy/GoldSpawnerHealth.h"
 #include "progress/StoreKeys.h"
 #include "support/SpellFixtures.h"
 
@@ -87,6 +88,37 @@ INSTANTIATE_TEST_SUITE_P(Dealers, SpellHitTest,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+struct MineCase {
+    const char* dealer;
+    bool notifies;
+};
+
+class SpellHitGoldMineTest : public ::testing::TestWithParam<MineCase> {};
+
+TEST_P(SpellHitGoldMineTest, TheFireSpellsAndTheDiveTellAGoldMineAndTheMineBlastDoesNot) {
+    TestWorld world;
+    const DealerKind* kind = nullptr;
+    for (const DealerKind& d : kDealers)
+        if (std::string(d.name) == GetParam().dealer) kind = &d;
+    ASSERT_NE(kind, nullptr);
+    GameObject* mine = world.Create("GoldMine");
+    mine->transform().SetPosition({0.0f, 200.0f, 0.0f});
+    auto* box = mine->AddComponent<BoxCollider2D>();
+    box->isTrigger = true;  // a mine is struck even through a region
+    auto* gold = mine->AddComponent<es::game::GoldSpawnerHealth>();
+    Behaviour* d = kind->add(world);
+    world.Step();
+
+    world.Script({0.0f});  // the mine's first throw succeeds when it is told
+    d->OnTriggerEnter2D(*box);
+    EXPECT_EQ(gold->IsInvoking("Drop"), GetParam().notifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dealers, SpellHitGoldMineTest,
+                         ::testing::Values(MineCase{"Fireball", true}, MineCase{"Rain", true},
+                                           MineCase{"Air", true}, MineCase{"Mine", false}),
+                         [](const auto& info) { return std::string(info.param.dealer); });
 
 TEST(SpellHitTest, ADealerWithoutStoredValuesKeepsItsAuthoredOnes) {
     TestWorld world;
