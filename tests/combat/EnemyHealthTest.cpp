@@ -606,7 +606,7 @@ TEST(EnemyHealthTemplateTest, SimpleKnightLoadsAndTakesAHit) {
     ASSERT_NE(h, nullptr);
     world.Step();
     EXPECT_EQ(h->gameObject().layer(), PhysicsLayers::NameToLayer("Enemy"));
-    EXPECT_FLOAT_EQ(h->chance1, 0.0f);
+    EXPECT_FLOAT_EQ(h->chance1, 5.0f);  // the crystal slot: a tenth of its authored 50 at factor 1
     ASSERT_NE(h->healthFill.get(), nullptr);
     // No evade (5 > 99.9 fails), no block, no absorption; the hit shows its number.
     world.Script({0.999f, 0.999f, 0.999f});

@@ -1,0 +1,36 @@
+#include "economy/PvECoinsGiver.h"
+
+#include "economy/CounterLabels.h"
+#include "progress/StoreKeys.h"
+
+namespace es::game {
+
+void PvECoinsGiver::Start() {
+    counter = keys::Crystals.Get(store(), Crystals);
+}
+
+void PvECoinsGiver::Update() {
+    Crystals = reward ? 2.0f * RCrystals : RCrystals;
+    ShowWhole({Coins, Coins2, Coins3}, Crystals);
+    Crystals = Crystals + counter;
+    keys::Crystals.Set(store(), Crystals);
+}
+
+void PvECoinsGiver::PlusCrystals(float amount) {
+    RCrystals += amount;
+}
+
+void PvECoinsGiver::Describe(platform::TypeBuilder& t) {
+    t.Field("Crystals", &PvECoinsGiver::Crystals);
+    t.Field("RCrystals", &PvECoinsGiver::RCrystals);
+    t.Field("counter", &PvECoinsGiver::counter);
+    t.Field("Coins", &PvECoinsGiver::Coins);
+    t.Field("Coins2", &PvECoinsGiver::Coins2);
+    t.Field("Coins3", &PvECoinsGiver::Coins3);
+    t.Field("reward", &PvECoinsGiver::reward);
+    t.Op("PlusCrystals", &PvECoinsGiver::PlusCrystals);
+}
+
+ES_REGISTER(PvECoinsGiver)
+
+}  // namespace es::game

@@ -1,0 +1,36 @@
+// The battle's crystals on "RewardHost". Unlike gold, crystals persist: every
+// frame the crystals owned when the battle started plus those of this battle
+// (doubled once the rewarded video has paid out) are written to the store,
+// so they are already saved however the battle ends.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/ui/Ui.h"
+
+namespace es::game {
+
+class PvECoinsGiver : public platform::Behaviour {
+    ES_COMPONENT(PvECoinsGiver)
+
+    /// Working value: the crystals shown, then the crystals written to the store.
+    float Crystals = 0.0f;
+    /// Crystals gathered in this battle.
+    float RCrystals = 0.0f;
+    /// Crystals owned when the battle started.
+    float counter = 0.0f;
+    platform::Ref<platform::Text> Coins;
+    platform::Ref<platform::Text> Coins2;
+    platform::Ref<platform::Text> Coins3;
+    /// The rewarded video's reward: doubles the crystals of the battle. Set from
+    /// outside until the rewarded video on this object copies it in every frame.
+    bool reward = false;
+
+    void Start() override;
+    void Update() override;
+
+    void PlusCrystals(float amount);
+
+    static void Describe(platform::TypeBuilder& t);
+};
+
+}  // namespace es::game
