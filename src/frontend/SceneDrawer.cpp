@@ -193,12 +193,13 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
     auto* button = object.GetComponent<platform::Button>();
     // A button shows whether it can be pressed, and that it is being pressed.
     Color tint{1.0f, 1.0f, 1.0f, 1.0f};
-    if (button && button->IsLive()) {
-        if (!button->interactable)
-            tint = button->disabledColor;
-        else if (button->pressed())
-            tint = {0.75f, 0.75f, 0.75f, 1.0f};
-    }
+    // A button whose component is switched off ignores presses just as one that
+    // is not interactable does, and must look it.
+    const bool unusable = button && object.activeInHierarchy() && !button->IsUsable();
+    if (unusable)
+        tint = button->disabledColor;
+    else if (button && button->pressed())
+        tint = {0.75f, 0.75f, 0.75f, 1.0f};
 
     auto* image = object.GetComponent<platform::Image>();
     if (image && image->IsLive()) {
@@ -231,7 +232,7 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
         const float anchorX = align < 0 ? x : (align > 0 ? x + w : x + w * 0.5f);
         const Vec2 anchor = viewport_.CanvasToScreen({anchorX, y + h * 0.5f});
         Color color = label->color;
-        if (button && button->IsLive() && !button->interactable) color.a *= tint.a;
+        if (unusable) color.a *= tint.a;
         DrawText(label->text, label->fontSize * s, anchor, align, color, w * s, h * s);
     }
 }
