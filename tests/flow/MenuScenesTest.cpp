@@ -2,6 +2,7 @@
 // through their buttons as a player would.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ namespace {
 
 // The build indices this part of the game fills; 1 (the battle) comes with the battle.
 const int kMenuIndices[] = {0, 2, 3, 4, 5, 6, 7};
+
+/// Latin or Cyrillic letters (UTF-8 lead bytes 0xD0-0xD3).
+bool HasWords(const std::string& text) {
+    for (unsigned char c : text)
+        if (std::isalpha(c) || (c >= 0xD0 && c <= 0xD3)) return true;
+    return false;
+}
 
 class MenuScenesTest : public ::testing::Test {
   protected:
@@ -77,9 +85,12 @@ TEST_F(MenuScenesTest, EveryLabelCarriesAllThreeLanguages) {
         Open(index);
         for (Text* text : world.scene().FindObjectsOfType<Text>()) {
             std::string where = "build index " + std::to_string(index) + ", " + text->gameObject().Path();
-            if (text->gameObject().name() == "ProgressText") continue;  // a number the loader writes
             auto* languages = text->gameObject().GetComponent<Languages>();
-            ASSERT_NE(languages, nullptr) << where;
+            // Numbers, signs and glyphs that behaviours write need no translation; words do.
+            if (!languages) {
+                EXPECT_FALSE(HasWords(text->text)) << where << ": \"" << text->text << "\"";
+                continue;
+            }
             EXPECT_FALSE(text->text.empty()) << where;
             EXPECT_FALSE(languages->Ukr.empty()) << where;
             EXPECT_FALSE(languages->Rus.empty()) << where;
@@ -165,7 +176,7 @@ TEST_F(MenuScenesTest, SkillsOpensTheSceneForTheLevel) {
     Click("Canvas/MenuPanel/SkillsButton");
     EXPECT_EQ(RunUntilSceneChanges(), 6);
     world.Step();
-    EXPECT_EQ(TextOf("Canvas/Detail"), "For level 60 and above");
+    EXPECT_TRUE(Shown("Canvas/TopBar/ShopTab"));
 }
 
 TEST_F(MenuScenesTest, TheKeyboardReachesTheMenuAndTheSettings) {

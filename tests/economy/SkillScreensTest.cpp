@@ -1,0 +1,155 @@
+// The two skill screens as authored in assets/: the attribute panel and the skill
+// shop, played through their buttons by pointer and keyboard as a player would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "economy/Shop.h"
+#include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/services/SceneManager.h"
+#include "platform/ui/Ui.h"
+#include "progress/StoreKeys.h"
+#include "support/TestWorld.h"
+
+using namespace es::platform;
+using es::test::TestWorld;
+namespace keys = es::game::keys;
+
+namespace {
+
+const int kSkillScenes[] = {2, 6};
+const char* const kShop = "Canvas/ShopPanel/ShopCard";
+const char* const kPoints = "Canvas/AttributesPanel/PointsCard";
+
+class SkillScreensTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        world.engine().Get<SceneManager>().SetFactory([](Engine& engine, int index) {
+            SceneLoadResult result = SceneLoader(engine).LoadBuildIndex(index);
+            for (const std::string& e : result.errors) ADD_FAILURE() << e;
+            return std::move(result.scene);
+        });
+    }
+    void Open() {
+        ASSERT_EQ(world.engine().Get<SceneManager>().OpenScene(GetParam()), "");
+        world.Step();
+    }
+    GameObject* Object(const std::string& path) {
+        GameObject* go = world.scene().FindAnyByPath(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    std::string TextOf(const std::string& path) {
+        GameObject* go = Object(path);
+        Text* text = go ? go->GetComponent<Text>() : nullptr;
+        return text ? text->text : "<no text>";
+    }
+    bool Usable(const std::string& path) {
+        GameObject* go = Object(path);
+        Button* b = go ? go->GetComponent<Button>() : nullptr;
+        return b && b->IsUsable();
+    }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(ClickButton(Object(path))) << path;
+        world.Step();
+    }
+    std::string Shown(const char* row) { return TextOf(std::string(kShop) + "/" + row + "Row/Value"); }
+
+    TestWorld world;
+};
+
+TEST_P(SkillScreensTest, AFreshInstallSeesTheFirstLevelsRealValues) {
+    Open();
+    world.Step();
+    EXPECT_EQ(keys::lvl.Get(world.store(), 0), 1);
+    EXPECT_EQ(keys::BaseHealth.Get(world.store(), 0), 50.0f);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Health", "50"}, {"Mana", "100"}, {"Attack", "20"}, {"Fireball", "20"},
+        {"Rain", "10"},   {"Air", "40"},   {"Mine", "40"},   {"Levitation", "3.0"}};
+    for (const auto& [row, value] : expected) EXPECT_EQ(Shown(row), value) << row;
+    EXPECT_EQ(TextOf("Canvas/TopBar/CrystalsValue"), "0");
+    EXPECT_EQ(TextOf(std::string(kPoints) + "/PointsValue"), "0");
+    EXPECT_FALSE(Usable(std::string(kPoints) + "/StaRow/StaButton"));
+    EXPECT_FALSE(Usable(std::string(kShop) + "/HealthRow/BuyHealthButton"));
+    EXPECT_FALSE(Usable(std::string(kShop) + "/LevitationRow/BuyLevitationButton"));
+}
+
+TEST_P(SkillScreensTest, PointsSpentRaiseTheShopsValuesAndPurchasesAreRefunded) {
+    keys::lvlpoints.Set(world.store(), 3);
+    keys::Crystals.Set(world.store(), 120.0f);
+    Open();
+    EXPECT_TRUE(Object("Canvas/AttributesPanel")->activeInHierarchy());
+    Click(std::string(kPoints) + "/StaRow/StaButton");
+    Click(std::string(kPoints) + "/StaRow/StaButton");
+    EXPECT_EQ(TextOf(std::string(kPoints) + "/StaRow/Count"), "2");
+    EXPECT_EQ(TextOf(std::string(kPoints) + "/PointsValue"), "1");
+    EXPECT_EQ(TextOf("Canvas/AttributesPanel/StatsCard/HealthPerRow/Value"), "+4%");
+
+    Click("Canvas/TopBar/ShopTab");
+    EXPECT_TRUE(Object("Canvas/ShopPanel")->activeInHierarchy());
+    EXPECT_FALSE(Object("Canvas/AttributesPanel")->activeInHierarchy());
+    EXPECT_EQ(Shown("Health"), "52");  // 50 x 1.04
+    EXPECT_EQ(TextOf("Canvas/ShopPanel/BonusCard/HealthPerRow/Value"), "4");
+
+    Click(std::string(kShop) + "/HealthRow/BuyHealth100Button");
+    world.Step();
+    EXPECT_EQ(TextOf("Canvas/TopBar/CrystalsValue"), "20");
+    EXPECT_EQ(Shown("Health"), "104");  // (50 + 50) x 1.04
+    EXPECT_FALSE(Usable(std::string(kShop) + "/ManaRow/BuyMana100Button"));
+    EXPECT_TRUE(Usable(std::string(kShop) + "/ManaRow/BuyManaButton"));
+
+    Click("Canvas/ShopPanel/BonusCard/RefundButton");
+    world.Step();
+    EXPECT_EQ(TextOf("Canvas/TopBar/CrystalsValue"), "120");
+    EXPECT_EQ(keys::BoughtHealth.Get(world.store(), -1), 0.0f);
+    EXPECT_TRUE(Usable(std::string(kShop) + "/ManaRow/BuyMana100Button"));
+}
+
+TEST_P(SkillScreensTest, EveryButtonIsBigEnoughForAFinger) {
+    Open();
+    for (Button* button : world.scene().FindObjectsOfType<Button>()) {
+        auto* rect = button->gameObject().GetComponent<UiRect>();
+        ASSERT_NE(rect, nullptr) << button->gameObject().Path();
+        EXPECT_GE(rect->CanvasRect().h, 0.08f * kCanvasHeight) << button->gameObject().Path();
+    }
+}
+
+TEST_P(SkillScreensTest, TheKeyboardSpendsBuysAndGoesBack) {
+    KeyBindings keyboard;
+    ASSERT_EQ(keyboard.LoadFile((DefaultAssetsDir() / "settings" / "keys.json").string()), "");
+    auto press = [&](const char* key) {
+        EXPECT_TRUE(keyboard.KeyDown(world.scene(), key)) << key;
+        keyboard.KeyUp(key);
+        world.Step();
+    };
+    keys::lvlpoints.Set(world.store(), 1);
+    keys::Crystals.Set(world.store(), 10.0f);
+    Open();
+    press("0");
+    EXPECT_EQ(keys::Dex.Get(world.store(), 0), 1);
+    press("F2");
+    press("M");
+    world.Step();
+    EXPECT_EQ(keys::BoughtMine.Get(world.store(), 0), 4.0f);
+    EXPECT_FALSE(keyboard.KeyDown(world.scene(), "Z"));  // nothing left to pay with
+    keyboard.KeyUp("Z");
+    world.Step();
+    EXPECT_TRUE(keyboard.KeyDown(world.scene(), "Delete"));
+    keyboard.KeyUp("Delete");
+    world.Step(2);
+    EXPECT_EQ(keys::Crystals.Get(world.store(), 0), 10.0f);
+}
+
+TEST_P(SkillScreensTest, BackLeadsToTheMenu) {
+    Open();
+    Click("Canvas/TopBar/BackButton");
+    Scene* before = world.engine().scene();
+    for (int i = 0; i < 10 && world.engine().scene() == before; ++i) world.Step();
+    ASSERT_NE(world.engine().scene(), before);
+    EXPECT_EQ(world.engine().scene()->buildIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkillScenes, SkillScreensTest, ::testing::ValuesIn(kSkillScenes));
+
+}  // namespace
