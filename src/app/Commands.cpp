@@ -12,6 +12,7 @@
 #include "platform/store/ProgressStore.h"
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
+#include "frontend/ArtCatalog.h"
 #include "platform/data/SceneLoader.h"
 
 namespace es::app {
@@ -48,6 +49,7 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     window.frames = options.frames;
     window.mute = options.mute;
     window.keyFile = (options.assets / "settings" / "keys.json").string();
+    window.assets = options.assets;
     auto& quit = engine.Get<platform::QuitRequest>();
     window.quitRequested = [&quit] { return quit.requested(); };
     int code = frontend::GameWindow::Run(engine, window, err);
@@ -77,7 +79,8 @@ size_t CountAssetFiles(const std::filesystem::path& assetsDir) {
 }  // namespace
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
-    const std::vector<std::string> problems = platform::CheckAssets(options.assets);
+    std::vector<std::string> problems = platform::CheckAssets(options.assets);
+    for (std::string& p : frontend::CheckArt(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);
     for (const std::string& problem : problems) out << problem << "\n";
     if (!problems.empty()) {

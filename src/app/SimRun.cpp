@@ -161,10 +161,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         battle->Report(engine, summary, final);
     });
     if (!options.screenshot.empty()) {
-        run.SetFinish([path = options.screenshot](platform::Engine& engine, std::ostream& e) {
+        run.SetFinish([path = options.screenshot, assets = options.assets](platform::Engine& engine, std::ostream& e) {
             // One more frame, drawn headless and saved: the battle as the run left it.
             frontend::WindowOptions window;
             window.screenshot = path;
+            window.assets = assets;
             window.frames = 1;
             window.mute = true;
             return frontend::GameWindow::Run(engine, window, e);

@@ -9,7 +9,10 @@
 #include <memory>
 #include <ostream>
 
+#include "frontend/ArtCatalog.h"
 #include "frontend/InputRouter.h"
+#include "frontend/PoseTracker.h"
+#include "frontend/SpriteAtlas.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/SoundOut.h"
 #include "platform/presentation/Audio.h"
@@ -120,6 +123,10 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
     TextCache text(sdl.renderer, options.fontPath);
     if (!text.error().empty()) err << "emberstaff: " << text.error() << " (texts will not show)\n";
     SceneDrawer drawer(sdl.renderer, text);
+    const ArtCatalog art = options.assets.empty() ? ArtCatalog{} : ArtCatalog::Load(options.assets);
+    SpriteAtlas atlas(sdl.renderer, art);
+    PoseTracker poses(art);
+    if (!art.empty()) drawer.SetArt(&art, &atlas, &poses);
     InputRouter input(engine);
     if (!options.keyFile.empty())
         if (std::string e = input.LoadKeyFile(options.keyFile); !e.empty())
@@ -163,7 +170,10 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) text.Clear();
+            if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+                text.Clear();
+                atlas.Clear();
+            }
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                 // The window's own key, not a game button: full screen on and off.
                 const bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -27,6 +27,8 @@ struct WindowOptions {
     bool mute = false;
     std::string title = "Emberstaff";
     std::string fontPath = kDefaultFontPath;
+    /// The assets folder whose art/ is drawn; empty draws coloured shapes only.
+    std::filesystem::path assets;
     /// Optional {"key": "button object"} file put in front of the default keys.
     std::string keyFile;
     /// Polled after every frame: true ends the run (the menu's quit button).

@@ -6,6 +6,9 @@
 #include <numbers>
 #include <string>
 
+#include "frontend/ArtCatalog.h"
+#include "frontend/PoseTracker.h"
+#include "frontend/SpriteAtlas.h"
 #include "frontend/TextCache.h"
 #include "platform/scene/GameObject.h"
 #include "platform/presentation/Rendering.h"
@@ -71,6 +74,12 @@ Color Multiply(Color a, Color b) {
 
 SceneDrawer::SceneDrawer(SDL_Renderer* renderer, TextCache& text) : renderer_(renderer), text_(text) {}
 
+void SceneDrawer::SetArt(const ArtCatalog* catalog, SpriteAtlas* atlas, PoseTracker* poses) {
+    catalog_ = catalog;
+    atlas_ = atlas;
+    poses_ = poses;
+}
+
 void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
     const PixelRect area = Viewport::Letterbox(width, height);
     Vec2 cameraCenter;
@@ -81,6 +90,12 @@ void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
         cameraCenter = {p.x, p.y};
         orthographicSize = camera->orthographicSize;
         background = camera->backgroundColor;
+    }
+    drawCalls_ = 0;
+    if (poses_) {
+        poses_->Observe(scene);
+        const Vec2 shake = poses_->CameraShake();
+        cameraCenter = {cameraCenter.x + shake.x, cameraCenter.y + shake.y};
     }
     viewport_ = Viewport(area, cameraCenter, orthographicSize);
 
@@ -94,8 +109,13 @@ void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
     background.a = 1.0f;
     FillRect(area, background);
 
+    hiddenRoots_.clear();
+    DrawBackdrop(scene, cameraCenter, orthographicSize);
+
     items_.clear();
-    for (const platform::GameObject* root : scene.roots()) CollectWorld(*root);
+    for (const platform::GameObject* root : scene.roots())
+        if (std::find(hiddenRoots_.begin(), hiddenRoots_.end(), root) == hiddenRoots_.end())
+            CollectWorld(*root, false);
     std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
@@ -103,22 +123,36 @@ void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
         if (item.sprite) DrawSprite(*item.sprite);
         if (item.text) DrawWorldText(*item.text);
     }
+    Flush();
+
+    if (poses_ && poses_->LevelUpFlash() > 0.0f)
+        FillRect(area, Color{1.0f, 0.85f, 0.4f, 0.45f * poses_->LevelUpFlash()});
 
     DrawUi(scene);
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();
 }
 
-void SceneDrawer::CollectWorld(const platform::GameObject& object) {
+void SceneDrawer::CollectWorld(const platform::GameObject& object, bool piecesReplaced) {
     if (!object.activeInHierarchy()) return;
+    // The coloured stand-in pieces of a character (helmet, visor, sword: children
+    // holding only a sprite) are part of its art and not drawn again.
+    if (piecesReplaced && object.children().empty() && object.components().size() == 1 &&
+        dynamic_cast<const platform::SpriteRenderer*>(object.components()[0].get()))
+        return;
+    bool hasArt = false;
     for (const auto& component : object.components()) {
         if (!component->IsLive()) continue;
-        if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(component.get()))
+        if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(component.get())) {
             items_.push_back({sprite->sortingOrder, items_.size(), sprite, nullptr});
-        else if (auto* text = dynamic_cast<const platform::WorldText*>(component.get()))
+            if (catalog_ && atlas_)
+                if (const ArtLook* look = catalog_->FindLook(sprite->sprite); look && look->replacesPieces)
+                    hasArt = true;
+        } else if (auto* text = dynamic_cast<const platform::WorldText*>(component.get())) {
             items_.push_back({text->sortingOrder, items_.size(), nullptr, text});
+        }
     }
-    for (const platform::GameObject* child : object.children()) CollectWorld(*child);
+    for (const platform::GameObject* child : object.children()) CollectWorld(*child, hasArt);
 }
 
 void SceneDrawer::DrawSprite(const platform::SpriteRenderer& sprite) {
@@ -133,6 +167,16 @@ void SceneDrawer::DrawSprite(const platform::SpriteRenderer& sprite) {
     // Facing right unless mirrored by the flag or by a negative x scale (both: right again).
     const float facing = (sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f;
     const float upright = (sprite.flipY != (scale.y < 0.0f)) ? -1.0f : 1.0f;
+
+    if (catalog_ && atlas_) {
+        PoseView view;
+        if (poses_)
+            view = poses_->View(sprite);
+        else
+            view.look = catalog_->FindLook(sprite.sprite);
+        if (view.look && DrawLook(sprite, view)) return;
+    }
+    Flush();
 
     if (sprite.shape == platform::SpriteShape::Circle)
         FillWorldEllipse(center, {w * 0.5f, h * 0.5f}, radians, sprite.color);
@@ -172,8 +216,146 @@ void SceneDrawer::DrawSprite(const platform::SpriteRenderer& sprite) {
     }
 }
 
+bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseView& view) {
+    const ArtLook& look = *view.look;
+    const platform::Transform& t = sprite.gameObject().transform();
+    const platform::Vec3 position = t.position();
+    const platform::Vec3 scale = t.lossyScale();
+    const float radians = t.rotation().z * kDegToRad;
+    const float sx = std::abs(scale.x);
+    const float sy = std::abs(scale.y);
+    const float facing = (sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f;
+    const float upright = (sprite.flipY != (scale.y < 0.0f)) ? -1.0f : 1.0f;
+    const float ppu = viewport_.pixelsPerUnit();
+    const ArtPose& pose = look.poses[static_cast<size_t>(std::clamp<int>(view.pose, 0, static_cast<int>(look.poses.size()) - 1))];
+
+    Color tint{1.0f, 1.0f, 1.0f, std::clamp(sprite.color.a, 0.0f, 1.0f)};
+    if (view.enraged > 0.0f) {
+        // An enraged enemy pulses red.
+        const float pulse = 0.5f + 0.5f * std::sin(view.time * 12.0f);
+        tint.g = tint.b = 1.0f - 0.45f * pulse * view.enraged;
+    }
+    // Object space (y up, facing right) to window pixels.
+    auto toScreen = [&](Vec2 p) {
+        const Vec2 local = Rotate({p.x * sx * facing, p.y * sy * upright}, radians);
+        return viewport_.WorldToScreen({position.x + local.x, position.y + local.y});
+    };
+    const PartKey root = SampleRoot(pose, view.time);
+    const float rootAngle = root.angle * kDegToRad;
+    tint.a *= root.alpha;
+    auto placeRoot = [&](Vec2 p) {
+        Vec2 d{p.x - look.rootPivot.x, p.y - look.rootPivot.y};
+        d = Rotate({d.x * root.sx, d.y * root.sy}, rootAngle);
+        return toScreen({look.rootPivot.x + d.x + root.x, look.rootPivot.y + d.y + root.y});
+    };
+    bool drewAny = false;
+    for (int pass = 0; pass < (view.flash > 0.0f ? 2 : 1); ++pass) {
+        for (size_t i = 0; i < look.parts.size(); ++i) {
+            const ArtPart& part = look.parts[i];
+            if (part.hidden && (i >= pose.keys.size() || pose.keys[i].empty())) continue;
+            const PartKey key = SamplePose(pose, i, view.time);
+            if (key.alpha <= 0.0f) continue;
+            float bx = part.x, by = part.y, bw = part.w, bh = part.h;
+            Vec2 pivot = part.pivot;
+            if (part.fill) {
+                bw = sprite.size.x;
+                bh = sprite.size.y;
+                bx = -bw * 0.5f;
+                by = -bh * 0.5f;
+                pivot = {0.0f, 0.0f};
+            }
+            if (bw <= 0.0f || bh <= 0.0f) continue;
+            const float a = key.angle * kDegToRad;
+            auto place = [&](float x, float y) {
+                Vec2 d{(x - pivot.x) * key.sx, (y - pivot.y) * key.sy};
+                d = Rotate(d, a);
+                return placeRoot({pivot.x + d.x + key.x, pivot.y + d.y + key.y});
+            };
+            const int copies = part.tile ? std::max(1, static_cast<int>(std::lround(bw / (bh * part.tileAspect)))) : 1;
+            const float cw = bw / static_cast<float>(copies);
+            Color c = tint;
+            c.a *= key.alpha;
+            if (pass == 1) c = {view.flash, view.flash, view.flash, tint.a};
+            for (int k = 0; k < copies; ++k) {
+                const float x0 = bx + cw * static_cast<float>(k);
+                // Copies overlap by a pixel so that no seam shows between them.
+                const float x1 = x0 + cw + (k + 1 < copies ? 1.0f / std::max(ppu * sx, 0.01f) : 0.0f);
+                const Vec2 corners[4] = {place(x0, by + bh), place(x1, by + bh), place(x1, by), place(x0, by)};
+                if (!QueueImage(part.image, corners, cw * sx * ppu * std::max(key.sx, 1.0f),
+                                bh * sy * ppu * std::max(key.sy, 1.0f), c, pass == 1))
+                    return drewAny;
+                drewAny = true;
+            }
+        }
+    }
+    return drewAny;
+}
+
+void SceneDrawer::DrawBackdrop(const platform::Scene& scene, Vec2 cameraCenter, float orthographicSize) {
+    if (!catalog_ || !atlas_) return;
+    const Backdrop* backdrop = catalog_->FindBackdrop(scene.name());
+    if (!backdrop) return;
+    for (const std::string& name : backdrop->hides)
+        for (const platform::GameObject* root : scene.roots())
+            if (root->name() == name) hiddenRoots_.push_back(root);
+    const float ppu = viewport_.pixelsPerUnit();
+    const float halfW = orthographicSize * Viewport::kAspect;
+    for (const BackdropLayer& layer : backdrop->layers) {
+        // A far layer moves a fraction of the camera's way: its own centre lags behind.
+        const float tileW = layer.height * layer.tileAspect;
+        if (tileW <= 0.0f) continue;
+        const Vec2 origin{cameraCenter.x * (1.0f - layer.factor), cameraCenter.y * (1.0f - layer.factor)};
+        const float left = cameraCenter.x - halfW;
+        const float right = cameraCenter.x + halfW;
+        float x = origin.x + std::floor((left - origin.x) / tileW) * tileW;
+        for (; x < right; x += tileW) {
+            const float y0 = origin.y + layer.y;
+            const float x1 = x + tileW + 1.0f / std::max(ppu, 0.01f);  // a pixel of overlap: no seams
+            const Vec2 corners[4] = {viewport_.WorldToScreen({x, y0 + layer.height}),
+                                     viewport_.WorldToScreen({x1, y0 + layer.height}),
+                                     viewport_.WorldToScreen({x1, y0}), viewport_.WorldToScreen({x, y0})};
+            if (!QueueImage(layer.image, corners, tileW * ppu, layer.height * ppu, Color{1, 1, 1, 1}, false)) break;
+        }
+    }
+    Flush();
+}
+
+bool SceneDrawer::QueueImage(const std::string& image, const Vec2 corners[4], float pixelW, float pixelH,
+                             Color color, bool additive) {
+    const SpriteAtlas::Region region =
+        atlas_->Get(image, static_cast<int>(std::ceil(pixelW)), static_cast<int>(std::ceil(pixelH)));
+    if (!region.texture) return false;
+    if (region.texture != batchTexture_ || additive != batchAdditive_) Flush();
+    batchTexture_ = region.texture;
+    batchAdditive_ = additive;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(region.texture, nullptr, nullptr, &tw, &th);
+    const float u0 = static_cast<float>(region.rect.x) / static_cast<float>(tw);
+    const float v0 = static_cast<float>(region.rect.y) / static_cast<float>(th);
+    const float u1 = static_cast<float>(region.rect.x + region.rect.w) / static_cast<float>(tw);
+    const float v1 = static_cast<float>(region.rect.y + region.rect.h) / static_cast<float>(th);
+    const SDL_Color c = ToSdl(color);
+    const int base = static_cast<int>(batch_.size());
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int i = 0; i < 4; ++i) batch_.push_back(SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, c, uv[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+    return true;
+}
+
+void SceneDrawer::Flush() {
+    if (batch_.empty()) return;
+    SDL_SetTextureBlendMode(batchTexture_, batchAdditive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    if (batchAdditive_) SDL_SetTextureBlendMode(batchTexture_, SDL_BLENDMODE_BLEND);
+    ++drawCalls_;
+    batch_.clear();
+    batchIndices_.clear();
+}
+
 void SceneDrawer::DrawWorldText(const platform::WorldText& text) {
     if (text.text.empty()) return;
+    Flush();
     const platform::Transform& t = text.gameObject().transform();
     const platform::Vec3 position = t.position();
     const float pixels = text.fontSize * std::abs(t.lossyScale().y) * viewport_.pixelsPerUnit();

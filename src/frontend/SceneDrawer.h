@@ -1,6 +1,9 @@
-// Draws one frame of a scene: the world through "Main Camera" (sprites as
-// coloured shapes, world texts) and, over it, the interface laid out on the
-// 1920 x 1080 canvas. It only reads the scene; nothing here changes game state.
+// Draws one frame of a scene: the world through "Main Camera" (sprites from the
+// art's atlas in the pose their animation asks for, or as coloured shapes where
+// a sprite has no art; world texts), a parallax backdrop behind it, and, over
+// it, the interface laid out on the 1920 x 1080 canvas. Art quads that follow
+// each other are sent to the renderer in one batch. It only reads the scene;
+// nothing here changes game state.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +24,11 @@ class WorldText;
 namespace es::frontend {
 
 class TextCache;
+class ArtCatalog;
+class SpriteAtlas;
+class PoseTracker;
+struct ArtLook;
+struct PoseView;
 
 class SceneDrawer {
   public:
@@ -29,6 +37,13 @@ class SceneDrawer {
     /// Clears the window, draws the scene into the 16:9 area of a window of
     /// `width` x `height` pixels, and leaves black bars around it.
     void Draw(const platform::Scene& scene, int width, int height);
+
+    /// Draws sprites that have a look from `atlas` in the pose `poses` tracks (which
+    /// Draw brings up to date each frame). Null pointers: coloured shapes only.
+    void SetArt(const ArtCatalog* catalog, SpriteAtlas* atlas, PoseTracker* poses);
+
+    /// Draw calls sent to the renderer by the last Draw (batches of art count once).
+    int drawCalls() const { return drawCalls_; }
 
     /// The mapping of the last Draw (the pointer uses it to find the canvas point).
     const Viewport& viewport() const { return viewport_; }
@@ -40,8 +55,16 @@ class SceneDrawer {
         const platform::SpriteRenderer* sprite;
         const platform::WorldText* text;
     };
-    void CollectWorld(const platform::GameObject& object);
+    void CollectWorld(const platform::GameObject& object, bool piecesReplaced);
     void DrawSprite(const platform::SpriteRenderer& sprite);
+    /// Draws the sprite's look; false when its images are not available (the shape is drawn then).
+    bool DrawLook(const platform::SpriteRenderer& sprite, const PoseView& view);
+    void DrawBackdrop(const platform::Scene& scene, platform::Vec2 cameraCenter, float orthographicSize);
+    /// Queues an image of the atlas on the four screen corners (top-left, top-right,
+    /// bottom-right, bottom-left of the image) for the batch.
+    bool QueueImage(const std::string& image, const platform::Vec2 corners[4], float pixelW, float pixelH,
+                    platform::Color color, bool additive);
+    void Flush();
     void DrawWorldText(const platform::WorldText& text);
     void DrawUi(const platform::Scene& scene);
     void DrawUiObject(platform::GameObject& object, float x, float y, float w, float h);
@@ -65,6 +88,17 @@ class SceneDrawer {
     Viewport viewport_;
     std::vector<WorldItem> items_;
     std::vector<SDL_Vertex> vertices_;
+
+    const ArtCatalog* catalog_ = nullptr;
+    SpriteAtlas* atlas_ = nullptr;
+    PoseTracker* poses_ = nullptr;
+    // The batch: quads of one texture and blend mode, sent together.
+    std::vector<SDL_Vertex> batch_;
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    bool batchAdditive_ = false;
+    int drawCalls_ = 0;
+    std::vector<const platform::GameObject*> hiddenRoots_;
 };
 
 /// 0..1 float colour to SDL's bytes.
