@@ -3,9 +3,15 @@
 // knight (no floating texts, so the only random draws are the hit's own).
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/ManaScript.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "progress/StoreKeys.h"
 #include "support/GameFixtures.h"
 
 namespace es::test {
@@ -44,5 +50,57 @@ inline game::EnemyHealth* QuietKnight(TestWorld& world, platform::Vec3 at, float
 inline platform::Collider2D& Body(game::EnemyHealth* enemy) {
     return *enemy->GetComponent<platform::Collider2D>();
 }
+
+}  // namespace es::test
+
+namespace es::test {
+
+/// A caster's world: "Character" with her ManaScript (no regeneration, so the mana
+/// stays where a test puts it) and animator, the spell button, the shot point, and
+/// spell templates that count what they create.
+struct CasterStage {
+    explicit CasterStage(TestWorld& w) : world(w) {
+        game::keys::ManaRegenPer.Set(world.store(), -100.0f);
+        heroine = world.Create("Character");
+        mana = heroine->AddComponent<game::ManaScript>();
+        anim = heroine->AddComponent<platform::Animator>();
+        button = world.Create("SpellButton")->AddComponent<platform::Button>();
+        shotPoint = world.Create("ShotPoint", heroine);
+        shotPoint->transform().SetLocalPosition({10.0f, 5.0f, 0.0f});
+    }
+
+    /// A template "name" whose root is tagged `tag`; every object built from it is counted.
+    platform::TemplateRef Spell(const std::string& name, const char* tag = "FireBall") {
+        auto made = created;
+        return platform::MakeTemplate(name, [name, tag, made](platform::Scene& scene) {
+            platform::GameObject* go = scene.CreateObject(name);
+            go->SetTag(tag);
+            made->push_back(go);
+            return go;
+        });
+    }
+    /// Objects built from the template `name` so far.
+    int Made(const std::string& name) const {
+        int n = 0;
+        for (const platform::Ref<platform::GameObject>& go : *created)
+            if (go && go->name() == name) ++n;
+        return n;
+    }
+    /// Brings everything to life and sets her mana.
+    void Begin(float currentMana) {
+        world.scene().SpawnAll();
+        world.Step();
+        mana->currentmana = currentMana;
+    }
+
+    TestWorld& world;
+    platform::GameObject* heroine = nullptr;
+    game::ManaScript* mana = nullptr;
+    platform::Animator* anim = nullptr;
+    platform::Button* button = nullptr;
+    platform::GameObject* shotPoint = nullptr;
+    std::shared_ptr<std::vector<platform::Ref<platform::GameObject>>> created =
+        std::make_shared<std::vector<platform::Ref<platform::GameObject>>>();
+};
 
 }  // namespace es::test
