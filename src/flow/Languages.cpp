@@ -1,5 +1,6 @@
 #include "flow/Languages.h"
 
+#include "platform/presentation/Rendering.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {
@@ -17,10 +18,14 @@ void Languages::Start() {
     UkrLanguage = keys::Ukr.Get(store(), UkrLanguage);
     RusLanguage = keys::Rus.Get(store(), RusLanguage);
     thisText = GetComponent<platform::Text>();
-    if (!thisText) return;
+    // Words shown in the world (the floating "Immune", "Evade") translate the same way.
+    std::string* shown = thisText ? &thisText->text : nullptr;
+    if (!shown)
+        if (platform::WorldText* world = GetComponent<platform::WorldText>()) shown = &world->text;
+    if (!shown) return;
     // Russian is applied last, so a store with both flags set shows Russian.
-    if (UkrLanguage == 1) thisText->text = Ukr;
-    if (RusLanguage == 1) thisText->text = Rus;
+    if (UkrLanguage == 1) *shown = Ukr;
+    if (RusLanguage == 1) *shown = Rus;
 }
 
 }  // namespace es::game

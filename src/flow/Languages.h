@@ -1,6 +1,7 @@
 // A translatable label: its English text is the label's own, and the Ukrainian
 // and Russian texts sit beside it. The chosen language is put in place once,
-// when the label is created, so a change shows from the next scene on.
+// when the label is created, so a change shows from the next scene on. A word
+// shown in the world (a floating "Immune") is a label too.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ class Languages : public platform::Behaviour {
     /// The "Ukr" and "Rus" flags as read when the label was created.
     int UkrLanguage = 0;
     int RusLanguage = 0;
-    /// The text label on this object.
+    /// The text label on this object (null for a world-space text).
     platform::Ref<platform::Text> thisText;
     /// This label's Ukrainian and Russian texts.
     std::string Ukr;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "flow/Languages.h"
+#include "platform/presentation/Rendering.h"
 #include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
@@ -85,6 +86,19 @@ TEST(LanguagesTest, ALanguageChangeShowsOnlyOnLabelsCreatedAfterIt) {
     Label late = MakeLabel(world);
     world.Step();
     EXPECT_EQ(late.text->text, "Начать");
+}
+
+TEST(LanguagesTest, TranslatesAWordShownInTheWorld) {
+    TestWorld world;
+    keys::Ukr.Set(world.store(), 1);
+    GameObject* go = world.Create("FloatingImmune");
+    auto* word = go->AddComponent<WorldText>();
+    word->text = "Immune";
+    auto* languages = go->AddComponent<Languages>();
+    languages->Ukr = "Імунітет";
+    languages->Rus = "Иммунитет";
+    world.Step();
+    EXPECT_EQ(word->text, "Імунітет");
 }
 
 TEST(LanguagesTest, WithoutALabelNothingHappens) {

@@ -8,9 +8,9 @@
 
 #include "flow/Languages.h"
 #include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/presentation/Audio.h"
 #include "platform/services/QuitRequest.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/services/SceneManager.h"
 #include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
@@ -167,6 +167,29 @@ TEST_F(MenuScenesTest, StartGoesToTheTutorialFirstAndItsPlaceholderLeadsBack) {
     world.Step();
     Click("Canvas/BackButton");
     EXPECT_EQ(RunUntilSceneChanges(), 0);
+}
+
+TEST_F(MenuScenesTest, AFreshInstallGetsFromStartThroughSkipToTheBattle) {
+    Open(0);
+    Click("Canvas/LanguagePanel/EngButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 0);
+    world.Step();
+    Click("Canvas/MenuPanel/StartButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 7);
+    world.Step();
+    EXPECT_TRUE(Shown("GuideStaff"));
+    Click("Canvas/SkipButton");
+    EXPECT_EQ(keys::Guided.Get(world.store(), 0), 1);
+    EXPECT_TRUE(Shown("Canvas/LoadingScreen"));
+    EXPECT_EQ(RunUntilSceneChanges(), 1);
+    world.Step();
+    EXPECT_TRUE(Shown("Character"));
+
+    // From now on Start goes straight to the battle.
+    ASSERT_EQ(world.engine().Get<SceneManager>().OpenScene(0), "");
+    world.Step();
+    Click("Canvas/MenuPanel/StartButton");
+    EXPECT_EQ(RunUntilSceneChanges(), 1);
 }
 
 TEST_F(MenuScenesTest, SkillsOpensTheSceneForTheLevel) {
