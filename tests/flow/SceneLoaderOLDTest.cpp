@@ -189,9 +189,24 @@ TEST_F(SceneLoaderOLDTest, ShowsTheProgressOnceAFrame) {
 
     loader->LoadLevel(4);
     // The platform reports 0, then 0.45, then 0.9 while the scene waits to
-    // activate; the new scene replaces this one at the end of the third frame.
+    // activate; a whole frame shows the full bar before the new scene replaces
+    // this one, at the end of the fourth frame.
     EXPECT_EQ(RunUntilLoaded(), 4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"0 0%", "0.5 50%", "1 100%"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 0%", "0.5 50%", "1 100%", "1 100%"}));
+}
+
+TEST_F(SceneLoaderOLDTest, TheLastPictureBeforeTheNewSceneShowsAFullBar) {
+    MakeLoader();
+    loader->LoadLevel(4);
+    // What a window draws: the scene as it stands after each frame.
+    std::vector<std::string> drawn{label->text};
+    Scene* before = world.engine().scene();
+    for (int i = 0; i < 10 && world.engine().scene() == before; ++i) {
+        world.Step();
+        if (world.engine().scene() == before) drawn.push_back(label->text);
+    }
+    ASSERT_NE(world.engine().scene(), before);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"0%", "0%", "50%", "100%"}));
 }
 
 TEST_F(SceneLoaderOLDTest, ProgressIsShownWhilePaused) {

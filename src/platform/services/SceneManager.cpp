@@ -88,6 +88,12 @@ void SceneManager::OnFrameEnd(Engine& engine) {
                 [[fallthrough]];
             }
             case 2:
+                // The frame that first reads 0.9 shows the full bar; it is drawn
+                // after this frame end, so the new scene waits for the next one.
+                if (!op->immediate_ && !op->shownLoaded_) {
+                    op->shownLoaded_ = true;
+                    break;
+                }
                 if (!op->allowSceneActivation || activated) break;
                 activated = true;
                 op->stage_ = 3;

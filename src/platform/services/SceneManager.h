@@ -6,13 +6,17 @@
 //   at the call      progress 0,    isDone false
 //   end of frame F   progress 0.45  (the scene file is being read)
 //   end of F+1       progress 0.9   (the scene is built, dormant, and waits to activate)
-//   end of F+2       activation, when allowSceneActivation: progress 1, isDone true,
+//   end of F+2       still 0.9: frame F+2 is the first to see it, and its picture
+//                    (a full bar, 100%) must reach the screen before the scene goes
+//   end of F+3       activation, when allowSceneActivation: progress 1, isDone true,
 //                    and Engine::SetScene replaces the scene (the old one's OnDisable
 //                    and OnDestroy run, the store is flushed, every Awake/OnEnable of
-//                    the new one runs; its Starts run at step 1 of frame F+3).
-// A stepwise routine polling the handle in step 5 therefore sees 0, 0.45, 0.9 in
-// frames F, F+1, F+2, and is gone with its scene in F+3. While activation is held
-// back, progress stays at 0.9. The time scale is the engine's and survives.
+//                    the new one runs; its Starts run at step 1 of frame F+4).
+// A stepwise routine polling the handle in step 5 therefore sees 0, 0.45, 0.9, 0.9
+// in frames F to F+3, and is gone with its scene in F+4; the window draws each of
+// those frames. While activation is held back, progress stays at 0.9 (and the scene
+// activates at the first frame end after it is allowed). The time scale is the
+// engine's and survives.
 //
 // LoadScene(i) replaces the scene at the end of the current frame. At most one
 // scene activates per frame; several loads in flight activate in the order asked.
@@ -46,7 +50,8 @@ class AsyncOperation {
   private:
     friend class SceneManager;
     int buildIndex_ = -1;
-    int stage_ = 0;  // 0 asked, 1 reading, 2 built, 3 done
+    int stage_ = 0;             // 0 asked, 1 reading, 2 built, 3 done
+    bool shownLoaded_ = false;  // a whole frame has run (and been drawn) at 0.9
     bool immediate_ = false;
     float progress_ = 0.0f;
     bool done_ = false;

@@ -93,20 +93,25 @@ TEST_F(SceneManagerTest, ProgressIsShownAsAShareOfNinetyPercent) {
     EXPECT_FLOAT_EQ(probe->op->progress(), 0.9f);
     EXPECT_FALSE(probe->op->isDone());
     std::shared_ptr<AsyncOperation> op = probe->op;
-    world.Step();  // F+2: 0.9 reads as a full bar; the scene activates at the frame's end
+    world.Step();  // F+2: 0.9 reads as a full bar, and that picture reaches the screen
     ASSERT_EQ(bars.size(), 4u);
     EXPECT_FLOAT_EQ(bars[3], 1.0f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(world.scene().name(), "test");
+    world.Step();  // F+3: still full; the scene activates at the frame's end
+    ASSERT_EQ(bars.size(), 5u);
+    EXPECT_FLOAT_EQ(bars[4], 1.0f);
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(manager().activeSceneIndex(), 2);
     world.Step(3);  // the routine went with its scene
-    EXPECT_EQ(bars.size(), 4u);
+    EXPECT_EQ(bars.size(), 5u);
 }
 
 TEST_F(SceneManagerTest, ReplacementEndsTheOldSceneAndAwakensTheNewBeforeItStarts) {
     world.engine().SetTimeScale(0.0f);  // paused: loading goes on all the same
     probe->loadIndex = 1;
-    world.Step(3);
+    world.Step(4);
     EXPECT_EQ(log, (Strings{"old.OnDisable", "old.OnDestroy", "new1.Awake"}));
     EXPECT_EQ(world.scene().name(), "scene1");
     EXPECT_EQ(world.scene().Find("Old"), nullptr);
@@ -164,7 +169,7 @@ TEST_F(SceneManagerTest, AFailedLoadIsReportedAndKeepsTheScene) {
 TEST_F(SceneManagerTest, LoadsInFlightActivateOneAFrameInOrder) {
     auto first = manager().LoadSceneAsync(1);
     auto second = manager().LoadSceneAsync(2);
-    world.Step(3);
+    world.Step(4);
     EXPECT_TRUE(first->isDone());
     EXPECT_FALSE(second->isDone());
     EXPECT_EQ(manager().activeSceneIndex(), 1);
