@@ -1,5 +1,6 @@
 #include "economy/Shop.h"
 
+#include "combat/SpellHit.h"
 #include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
 #include "progress/StoreKeys.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int kPrice = 10;
 constexpr int kBigPrice = 100;
 
-/// A bonus as combat uses it: (base + bought), raised by its percentage.
+/// Health and mana as the heroine gets them: (base + bought), raised by the bonus.
 float Raised(float base, float bought, float percent) {
     return (base + bought) * (percent / 100.0f + 1.0f);
 }
@@ -126,19 +127,19 @@ void Shop::Update() {
     manaToShow = Raised(kManaBase, boughtmana, ManaPer);
     Show(manaToShowtext.get(), manaToShow, 0);
     keys::BoughtAttack.Set(s, boughtAttack);
-    AttackToShow = Raised(BaseAttack, boughtAttack, DamagePer);
+    AttackToShow = DealerDamage(BaseAttack, boughtAttack, DamagePer);
     Show(AttackToShowtext.get(), AttackToShow, 0);
     keys::BoughtFireball.Set(s, boughtFireball);
-    FireballToShow = Raised(BaseFireball, boughtFireball, DamagePer);
+    FireballToShow = DealerDamage(BaseFireball, boughtFireball, DamagePer);
     Show(FireballToShowtext.get(), FireballToShow, 0);
     keys::BoughtRain.Set(s, boughtRain);
-    RainToShow = Raised(BaseRain, boughtRain, DamagePer);
+    RainToShow = DealerDamage(BaseRain, boughtRain, DamagePer);
     Show(RainToShowtext.get(), RainToShow, 0);
     keys::BoughtAir.Set(s, boughtAir);
-    AirToShow = Raised(BaseAir, boughtAir, DamagePer);
+    AirToShow = DealerDamage(BaseAir, boughtAir, DamagePer);
     Show(AirToShowtext.get(), AirToShow, 0);
     keys::BoughtMine.Set(s, boughtMine);
-    MineToShow = Raised(BaseMine, boughtMine, DamagePer);
+    MineToShow = DealerDamage(BaseMine, boughtMine, DamagePer);
     Show(MineToShowtext.get(), MineToShow, 0);
     keys::BoughtLevitation.Set(s, boughtLevitation);
     LevitationToShow = boughtLevitation + kLevitationBase;

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "combat/AttackTrigger.h"
+#include "combat/DmgOnCollide.h"
+#include "combat/ExplosionDmg.h"
+#include "combat/FireBallExplodeTrigger.h"
+#include "combat/RainExplodeTrigger.h"
 #include "economy/ButtonDeactivator.h"
 #include "economy/Shop.h"
 #include "platform/presentation/Audio.h"
@@ -231,21 +235,21 @@ TEST(Shop, ValuesShownAreTheOnesCombatUses) {
 
     es::test::HeroineVitals heroine(world);
     auto* strike = world.Create("CharactersAttack")->AddComponent<AttackTrigger>();
+    auto* fireball = world.Create("FireBall")->AddComponent<FireBallExplodeTrigger>();
+    auto* rain = world.Create("Rain")->AddComponent<RainExplodeTrigger>();
+    auto* dive = world.Create("AirAttack")->AddComponent<DmgOnCollide>();
+    auto* mine = world.Create("MineExplosion")->AddComponent<ExplosionDmg>();
     auto* shop = world.Create("SkillShop")->AddComponent<Shop>();
     heroine.Begin();
     world.Step();
 
-    EXPECT_FLOAT_EQ(shop->healthToShow, heroine.damage->maxhealth);
-    EXPECT_FLOAT_EQ(shop->manaToShow, heroine.mana->maxmana);
-    EXPECT_FLOAT_EQ(shop->AttackToShow, strike->damage);
-    // The spell dealers' damage: (base + bought) x (1 + DamagePer / 100) from their keys.
-    auto dealt = [&](const FloatKey& base, const FloatKey& bought) {
-        return (base.Get(s, 0) + bought.Get(s, 0)) * (1.0f + keys::DamagePer.Get(s, 0) / 100.0f);
-    };
-    EXPECT_FLOAT_EQ(shop->FireballToShow, dealt(keys::BaseFireball, keys::BoughtFireball));
-    EXPECT_FLOAT_EQ(shop->RainToShow, dealt(keys::BaseRain, keys::BoughtRain));
-    EXPECT_FLOAT_EQ(shop->AirToShow, dealt(keys::BaseAir, keys::BoughtAir));
-    EXPECT_FLOAT_EQ(shop->MineToShow, dealt(keys::BaseMine, keys::BoughtMine));
+    EXPECT_EQ(shop->healthToShow, heroine.damage->maxhealth);
+    EXPECT_EQ(shop->manaToShow, heroine.mana->maxmana);
+    EXPECT_EQ(shop->AttackToShow, strike->damage);
+    EXPECT_EQ(shop->FireballToShow, fireball->damage);
+    EXPECT_EQ(shop->RainToShow, rain->damage);
+    EXPECT_EQ(shop->AirToShow, dive->damage);
+    EXPECT_EQ(shop->MineToShow, mine->damage);
 }
 
 struct GuardedShop {
