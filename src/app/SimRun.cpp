@@ -9,6 +9,7 @@
 
 #include "app/Autopilot.h"
 #include "app/BattleReport.h"
+#include "app/SkillShopper.h"
 #include "app/Startup.h"
 #include "frontend/GameWindow.h"
 #include "platform/scene/Engine.h"
@@ -153,12 +154,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     auto pilot = std::make_shared<Autopilot>();
     auto battle = std::make_shared<BattleReport>();
     battle->SetPilot(pilot.get());
-    run.SetPilot([pilot, battle](platform::Engine& engine) {
+    // On a skill screen the points and crystals are spent through its buttons.
+    auto shopper = std::make_shared<SkillShopper>();
+    run.SetPilot([pilot, battle, shopper](platform::Engine& engine) {
         battle->Observe(engine);
         pilot->Step(engine);
+        shopper->Step(engine);
     });
-    run.AddReporter([battle](platform::Engine& engine, Summary& summary, bool final) {
+    run.AddReporter([battle, shopper](platform::Engine& engine, Summary& summary, bool final) {
         battle->Report(engine, summary, final);
+        shopper->Report(engine, summary, final);
     });
     if (!options.screenshot.empty()) {
         run.SetFinish([path = options.screenshot, assets = options.assets](platform::Engine& engine, std::ostream& e) {
