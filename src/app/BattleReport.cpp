@@ -165,6 +165,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["startLevel"] = startLevel_;
     battle["level"] = level;
     battle["currentExp"] = Rounded(game::keys::currentExp.Get(store, 0.0f), 100.0);
+    // What the level-ups left to spend on the attribute screen.
+    battle["attributePoints"] = game::keys::lvlpoints.Get(store, 0);
     battle["score"] = Rounded(lastScore_, 100.0);
     battle["bestScore"] = Rounded(game::keys::Score.Get(store, 0.0f), 100.0);
     if (pilot_) {

@@ -7,6 +7,7 @@
 
 #include "app/BattleReport.h"
 #include "combat/Damage.h"
+#include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
 #include "support/GameFixtures.h"
 
@@ -143,7 +144,8 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
                                               "deaths", "battles", "waves", "enemiesCreated", "enemiesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
-                                              "score", "bestScore"}));
+                                              "attributePoints", "score", "bestScore"}));
+    EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);
     EXPECT_EQ(b["waves"], 2);
