@@ -2,6 +2,7 @@
 // collider), its authored settings and mass, and the fixtures built from the
 // colliders' outlines.
 #include <algorithm>
+#include <new>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Scene.h"
@@ -151,6 +152,10 @@ void PhysicsWorld::OnLayerChanged(GameObject& object) {
             w.RemoveProxy(s);
             w.InsertProxy(s);
             w.kickNeeded = true;
+        } else if (s.region) {
+            // The next step's region pass sees the new layer's pairs and ends the old ones.
+            w.RemoveProxy(s);
+            w.InsertProxy(s);
         }
     }
     if (w.kickNeeded) w.Kick();
@@ -406,7 +411,8 @@ bool PhysicsWorld::Impl::MakeShape(const ColliderShape& s, b2CircleShape& circle
     return false;
 }
 
-/// Builds the shape's fixture on its body from the collider's current fields.
+/// Builds the shape's fixture (or, for a trigger, its region) on its body from
+/// the collider's current fields.
 void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
     Collider2D& c = *s.collider;
     PhysicsBody& pb = *s.body;
@@ -419,7 +425,19 @@ void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
     b2CircleShape circle;
     b2PolygonShape poly;
     b2Shape* shape = nullptr;
-    if (!ok || !MakeShape(s.shape, circle, poly, shape)) return;
+    if (!ok) return;
+    if (c.isTrigger) {
+        // A region: the shape is kept for the step's overlap pass, no fixture is made.
+        if (!MakeShape(s.shape, s.regionCircle, s.regionPolygon, s.region)) {
+            s.region = nullptr;
+            return;
+        }
+        s.regionPose = 0;
+        AddRegion(s);
+        InsertProxy(s);
+        return;
+    }
+    if (!MakeShape(s.shape, circle, poly, shape)) return;
     b2FixtureDef fd;
     fd.shape = shape;
     fd.isSensor = c.isTrigger;
@@ -435,6 +453,12 @@ void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
 }
 
 void PhysicsWorld::Impl::DestroyFixture(PhysicsShape& s) {
+    if (s.region) {
+        RemoveProxy(s);
+        RemoveRegion(s);
+        s.region = nullptr;
+        return;
+    }
     if (!s.fixture) return;
     RemoveProxy(s);
     s.body->body->DestroyFixture(s.fixture);
@@ -465,7 +489,9 @@ void PhysicsWorld::Impl::Rebuild(PhysicsShape& s, PhysicsBody* target) {
 void PhysicsWorld::Impl::Recycle(PhysicsShape* s) {
     std::vector<uint64_t> contactRoom = std::move(s->contacts);
     contactRoom.clear();
-    *s = PhysicsShape{};
+    // Made afresh in place (Box2D's shapes are not meant to be copied half-filled).
+    s->~PhysicsShape();
+    new (s) PhysicsShape;
     s->contacts = std::move(contactRoom);
     spareShapes.push_back(s);
 }

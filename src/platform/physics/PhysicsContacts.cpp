@@ -2,6 +2,7 @@
 // code, kept as pooled contact records, and delivered to the behaviours in a
 // fixed order once the step is over.
 #include <algorithm>
+#include <bit>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Scene.h"
@@ -42,6 +43,93 @@ void PhysicsWorld::Impl::Record(b2Contact* contact, bool begin) {
         raw.relativeVelocity = raw.relativeVelocity * -1.0f;
     }
     raws.push_back(raw);
+}
+
+// ---- regions -----------------------------------------------------------------------------
+// A region senses as a Box2D sensor fixture would: at the start of each step,
+// where the bodies are after game code moved them, it touches every collider of
+// another body whose exact outline overlaps its own, whose layer it meets, and
+// of which at least one of the two bodies moves (a fixed collider never meets
+// another fixed one). Two regions are paired once, by the one made first.
+
+void PhysicsWorld::Impl::AddRegion(PhysicsShape& s) {
+    s.regionSlot = regions.size();
+    regions.push_back(&s);
+}
+
+void PhysicsWorld::Impl::RemoveRegion(PhysicsShape& s) {
+    PhysicsShape* last = regions.back();
+    regions[s.regionSlot] = last;
+    last->regionSlot = s.regionSlot;
+    regions.pop_back();
+}
+
+namespace {
+
+/// What one region overlaps among the fixtures and regions of one layer's tree.
+struct RegionQuery {
+    const b2DynamicTree* tree = nullptr;
+    PhysicsShape* region = nullptr;
+    bool moves = false;  // the region's own body is simulated
+    std::vector<PhysicsShape*>* found = nullptr;
+
+    bool QueryCallback(int32 proxy) {
+        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
+        if (s->body == region->body) return true;  // one body never touches itself (nor a region itself)
+        if (s->region && s->serial < region->serial) return true;  // that region pairs with this one
+        const b2Body* other = s->body->body;
+        if (!moves && other->GetType() != b2_dynamicBody) return true;
+        if (!b2TestOverlap(region->region, 0, s->Geometry(), 0, region->body->body->GetTransform(),
+                           other->GetTransform()))
+            return true;
+        found->push_back(s);
+        return true;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::SenseRegions() {
+    if (regions.empty()) return;
+    ++pose;  // the bodies are where this step starts them
+    MarkQueryTreesStale();
+    const uint32_t pass = ++senses;
+    std::vector<PhysicsShape*>& found = sensedScratch;
+    for (PhysicsShape* r : regions) {
+        if (FilterLayer(r->layer) < 0) continue;  // meets nothing
+        const uint32_t mask = layerMasks[static_cast<size_t>(r->layer)];
+        if (mask == 0) continue;
+        const b2AABB box = CurrentBox(*r);
+        RegionQuery q;
+        q.region = r;
+        q.moves = r->body->body->GetType() == b2_dynamicBody;
+        q.found = &found;
+        found.clear();
+        for (uint32_t bits = mask; bits != 0; bits &= bits - 1) {
+            if (const b2DynamicTree* tree = QueryTreeFor(std::countr_zero(bits))) {
+                q.tree = tree;
+                tree->Query(&q, box);
+            }
+        }
+        for (PhysicsShape* s : found) {
+            Contact* c = FindContact(r, s);
+            if (c) c->sensed = pass;
+            // A touching pair that both sides still agree on says nothing; a new
+            // pair, or one a rebuild left unconfirmed, begins (or is confirmed).
+            if (c && c->trigger && c->confirmed) continue;
+            PhysicsShape* a = r->serial < s->serial ? r : s;
+            PhysicsShape* b = a == r ? s : r;
+            raws.push_back({true, a, b, true, {}, {}});
+        }
+        // Pairs this region answers for that it no longer overlaps end.
+        for (uint64_t id : r->contacts) {
+            Contact* c = GetContact(id);
+            if (!c || c->sensed == pass) continue;
+            PhysicsShape* other = c->a == r ? c->b : c->a;
+            if (other->region && other->serial < r->serial) continue;  // the other region's to say
+            raws.push_back({false, c->a, c->b, c->trigger, {}, {}});
+        }
+    }
 }
 
 // ---- contacts ----------------------------------------------------------------------------

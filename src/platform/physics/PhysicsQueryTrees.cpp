@@ -1,5 +1,5 @@
-// Query trees: one Box2D dynamic tree of fixtures per layer, kept up to date
-// lazily, and the overlap and ray queries answered from them.
+// Query trees: one Box2D dynamic tree of fixtures and regions per layer, kept
+// up to date lazily, and the overlap and ray queries answered from them.
 #include <algorithm>
 #include <bit>
 
@@ -9,9 +9,9 @@ namespace es::platform {
 
 // ---- query trees -------------------------------------------------------------------------
 
-/// Makes the fixture a member of its layer's tree; its entry is made when the tree is next read.
+/// Makes the fixture or region a member of its layer's tree; its entry is made when the tree is next read.
 void PhysicsWorld::Impl::InsertProxy(PhysicsShape& s) {
-    if (!s.fixture) return;
+    if (!s.fixture && !s.region) return;
     s.tree = TreeIndex(s.layer);
     QueryTree& t = Tree(s.tree);
     s.proxy = -1;
@@ -37,21 +37,47 @@ void PhysicsWorld::Impl::MarkQueryTreesStale() {
         if (t) t->stale = true;
 }
 
+namespace {
+
+// Entries are kept this much wider than their shapes (on top of the tree's own
+// margin), so that a walking crowd moves its entries only every few dozen steps
+// rather than every few: a moved entry is taken out of the tree and put back,
+// which costs far more than the few extra candidates a wider entry lets through
+// to the exact tests.
+constexpr float kQueryMargin = 0.25f;  // metres, 4 game units
+
+b2AABB Widened(const b2AABB& box) {
+    const b2Vec2 r(kQueryMargin, kQueryMargin);
+    return {box.lowerBound - r, box.upperBound + r};
+}
+
+}  // namespace
+
 /// The tree of `index` as of the last step, or null when no fixture ever used it.
 const b2DynamicTree* PhysicsWorld::Impl::QueryTreeFor(int index) {
     QueryTree* t = trees[static_cast<size_t>(index)].get();
     if (!t) return nullptr;
     if (t->stale) {
         for (PhysicsShape* s : t->members) {
-            const b2AABB& now = s->fixture->GetAABB(0);
-            if (s->proxy < 0)
-                s->proxy = t->tree.CreateProxy(now, s);
-            else if (!t->tree.GetFatAABB(s->proxy).Contains(now))  // most are still inside their margin
-                t->tree.MoveProxy(s->proxy, now, b2Vec2(0.0f, 0.0f));
+            const b2AABB& now = CurrentBox(*s);
+            if (s->proxy < 0) {
+                s->proxy = t->tree.CreateProxy(Widened(now), s);
+            } else if (!t->tree.GetFatAABB(s->proxy).Contains(now)) {  // most are still inside their margin
+                t->tree.MoveProxy(s->proxy, Widened(now), b2Vec2(0.0f, 0.0f));
+            }
         }
         t->stale = false;
     }
     return &t->tree;
+}
+
+const b2AABB& PhysicsWorld::Impl::CurrentBox(PhysicsShape& s) {
+    if (s.fixture) return s.fixture->GetAABB(0);  // Box2D keeps it with the body
+    if (s.regionPose != pose) {
+        s.region->ComputeAABB(&s.regionBox, s.body->body->GetTransform(), 0);
+        s.regionPose = pose;
+    }
+    return s.regionBox;
 }
 
 // ---- queries -----------------------------------------------------------------------------
@@ -117,9 +143,8 @@ struct OverlapQuery {
 
     bool QueryCallback(int32 proxy) {
         auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
-        b2Fixture* f = s->fixture;
-        if (f->IsSensor() && !triggers) return true;
-        if (!CircleOverlaps(center, radius, f->GetShape(), f->GetBody()->GetTransform())) return true;
+        if (s->region && !triggers) return true;
+        if (!CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform())) return true;
         found->emplace_back(s->serial, s->collider);
         return true;
     }
@@ -134,10 +159,9 @@ struct RayQuery {
 
     float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
         auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
-        b2Fixture* f = s->fixture;
-        if (f->IsSensor() && !triggers) return input.maxFraction;
+        if (s->region && !triggers) return input.maxFraction;
         b2RayCastOutput out;
-        if (!f->RayCast(&out, input, 0)) return input.maxFraction;
+        if (!s->Geometry()->RayCast(&out, input, s->body->body->GetTransform(), 0)) return input.maxFraction;
         if (hit && !(out.fraction < fraction)) return input.maxFraction;
         hit = s;
         fraction = out.fraction;

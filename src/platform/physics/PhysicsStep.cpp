@@ -42,9 +42,11 @@ void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     w.PreStep();
     w.ReadCollisionMatrix();
+    w.SenseRegions();
     w.stepping = true;
     w.world.Step(dt, kVelocityIterations, kPositionIterations);
     w.stepping = false;
+    ++w.pose;
     w.PostStep(dt);
     w.MarkQueryTreesStale();
     w.ProcessStepContacts();

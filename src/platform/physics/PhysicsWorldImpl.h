@@ -117,6 +117,19 @@ struct PhysicsShape {
     int tree = -1;
     int proxy = -1;
     size_t treeSlot = 0;  // in the tree's member list
+    // A trigger is a region: it has no Box2D fixture (Box2D would pair it
+    // against every fixture of the crowd it moves through, and rebuild those
+    // pairs each time a pulsing region switches on); the step finds what it
+    // overlaps by querying the trees of the layers it meets.
+    b2Shape* region = nullptr;  // one of the two below while the region is built
+    b2CircleShape regionCircle;
+    b2PolygonShape regionPolygon;
+    size_t regionSlot = 0;  // in the world's region list
+    b2AABB regionBox;       // where the region is, as of regionPose
+    uint32_t regionPose = 0;
+
+    /// The Box2D shape that is simulated or sensed, or null when none is built.
+    const b2Shape* Geometry() const { return fixture ? fixture->GetShape() : region; }
 };
 
 }  // namespace detail
@@ -136,6 +149,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         bool confirmed = true;   // seen by Box2D since the last rebuild
         bool alive = false;
         uint32_t generation = 0;
+        uint32_t sensed = 0;  // the region pass that last found the pair overlapping
     };
 
     struct Event {
@@ -253,6 +267,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     /// The tree of `index` as of the last step, or null when no fixture ever used it.
     const b2DynamicTree* QueryTreeFor(int index);
+    /// The shape's box in world space as its tree should hold it.
+    const b2AABB& CurrentBox(PhysicsShape& s);
 
     /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
     /// until the next step says which of them still touch.
@@ -284,6 +300,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     void EndContact(uint64_t id, std::vector<Event>& out);
 
     void EndAllContacts(PhysicsShape& s);
+
+    /// Finds what every region overlaps where the bodies are now, and records the
+    /// trigger contacts that begin and end as Box2D would have for a sensor.
+    void SenseRegions();
+    void AddRegion(PhysicsShape& s);
+    void RemoveRegion(PhysicsShape& s);
 
     void ProcessStepContacts();
 
@@ -320,6 +342,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Raw> raws;
     std::vector<Event> queue;
     std::vector<Event> batchScratch;
+    std::vector<PhysicsShape*> regions;  // every built region, in no particular order
+    std::vector<PhysicsShape*> sensedScratch;
+    uint32_t pose = 1;    // bumped whenever bodies may have moved: region boxes are recomputed
+    uint32_t senses = 0;  // region passes so far
     size_t head = 0;
     bool dispatching = false;
     bool stepping = false;

@@ -503,4 +503,39 @@ TEST_F(Collider2DTest, RegionsPulsingInTurnKeepEnteringAndExiting) {
     }
 }
 
+TEST_F(Collider2DTest, TwoTriggersMeetOnceAndPartOnce) {
+    // A moving trigger (a strike region) crossing a fixed one: one enter and one
+    // exit for each side, whichever of the two was made first.
+    Zone("zone", {0, 0, 0});
+    Rigidbody2D* strike = Mover("strike", {-6, 0, 0}, {100.0f, 0.0f});
+    strike->gameObject().GetComponent<BoxCollider2D>()->isTrigger = true;
+    Zone("later", {30, 0, 0});
+    StepOnce(3);
+    EXPECT_EQ(log, (Strings{"zone:enter:strike", "strike:enter:zone"}));
+    log.clear();
+    StepOnce(3);
+    EXPECT_EQ(log, (Strings{"zone:exit:strike", "strike:exit:zone"}));
+    log.clear();
+    strike->transform().SetPosition({30, 0, 0});
+    strike->velocity = {};
+    StepOnce(2);
+    EXPECT_EQ(log, (Strings{"strike:enter:later", "later:enter:strike"}));
+}
+
+TEST_F(Collider2DTest, TurningATriggerSolidEndsItsTriggerContact) {
+    BoxCollider2D* zone = Zone("zone", {0, 0, 0});
+    Rigidbody2D* hero = Mover("hero", {0, 0, 0});
+    StepOnce();
+    EXPECT_EQ(log, (Strings{"zone:enter:hero", "hero:enter:zone"}));
+    log.clear();
+    zone->isTrigger = false;
+    StepOnce();
+    EXPECT_EQ(log, (Strings{"zone:exit:hero", "hero:exit:zone", "zone:hit:hero", "hero:hit:zone"}));
+    log.clear();
+    zone->isTrigger = true;
+    hero->transform().SetPosition({0, 0, 0});
+    StepOnce();
+    EXPECT_EQ(log, (Strings{"zone:enter:hero", "hero:enter:zone"}));
+}
+
 }  // namespace
