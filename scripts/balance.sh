@@ -6,7 +6,9 @@
 #
 #   scripts/balance.sh [SEEDS] [SECONDS] [LEVELS...]     (default: 20 300 1 30)
 #
-# Uses build/release/emberstaff (set EMBERSTAFF to use another build).
+# Uses build/release/emberstaff (set EMBERSTAFF to use another build). With
+# BALANCE_STORE=FILE every run starts from a copy of that progress file instead
+# (its level, spent points and purchases; the LEVELS are then not used).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,13 @@ seconds=${2:-300}
 shift $(($# > 2 ? 2 : $#))
 levels=("$@")
 [ ${#levels[@]} -eq 0 ] && levels=(1 30)
+store=${BALANCE_STORE:-}
+if [ -n "$store" ]; then
+  [ -f "$store" ] || { echo "balance: $store not found" >&2; exit 1; }
+  levels=(store)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 exe=${EMBERSTAFF:-build/release/emberstaff}
 if [ ! -x "$exe" ]; then
   echo "balance: $exe not found; build it first: cmake --preset release && cmake --build --preset release" >&2
@@ -34,7 +43,16 @@ for level in "${levels[@]}"; do
     waves=0
     kills=0
     for seed in $(seq 1 "$seeds"); do
-      json=$("$exe" sim --seconds "$seconds" --seed "$seed" --difficulty "$difficulty" --level "$level" --json 2>/dev/null)
+      if [ -n "$store" ]; then
+        # A fresh copy each run (with its journal), so no run sees another's progress.
+        rm -f "$work"/p.sqlite*
+        cp "$store" "$work/p.sqlite"
+        [ -f "$store-wal" ] && cp "$store-wal" "$work/p.sqlite-wal"
+        start=(--store "$work/p.sqlite")
+      else
+        start=(--level "$level")
+      fi
+      json=$("$exe" sim --seconds "$seconds" --seed "$seed" --difficulty "$difficulty" "${start[@]}" --json 2>/dev/null)
       t=$(field survivedSeconds "$json")
       w=$(field wavesSurvived "$json")
       k=$(field killsBeforeFirstDeath "$json")
