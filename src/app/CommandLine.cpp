@@ -121,6 +121,8 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
                 "set the difficulty before the scene loads (default: the store's, normal when new)")
         .Int("level", "N", &level, 1, kMaxLevel, "the heroine's starting level (throw-away store only)")
         .Text("screenshot", "FILE", &screenshot, "draw the last frame headless and save it to FILE (PNG)")
+        .Number("at", "SECONDS", &o.screenshotAt, 0.0, kMaxSimSeconds,
+                "with --screenshot: draw the frame at this game time instead of the last")
         .Flag("json", &o.json, "print the summary as JSON")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
@@ -135,6 +137,13 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     if (options.Given("difficulty")) o.difficulty = DifficultyFromName(difficulty);
     if (options.Given("level")) o.level = level;
     o.screenshot = screenshot;
+    if (options.Given("at") && screenshot.empty())
+        return Exit(kUsageError, "", "emberstaff sim: --at needs --screenshot FILE\n");
+    if (!options.Given("at")) o.screenshotAt = -1.0;
+    // A frame after the run's end would never be drawn: run until it.
+    if (options.Given("at") && !options.Given("seconds")) o.seconds = o.screenshotAt;
+    if (options.Given("at") && o.screenshotAt > o.seconds)
+        return Exit(kUsageError, "", "emberstaff sim: --at is after the end of the run (--seconds)\n");
     if (options.Given("assets")) o.assets = assets;
     return inv;
 }

@@ -44,6 +44,8 @@ struct SimOptions {
     std::optional<int> level;
     /// Non-empty: draw the last frame headless and save it here (PNG).
     std::filesystem::path screenshot;
+    /// Game seconds at which the screenshot is drawn; below 0: after the last frame.
+    double screenshotAt = -1.0;
     bool json = false;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <iomanip>
+#include <iostream>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -11,12 +12,14 @@
 #include "app/BattleReport.h"
 #include "app/SkillShopper.h"
 #include "app/Startup.h"
+#include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
+#include "frontend/PoseTracker.h"
 #include "platform/scene/Engine.h"
-#include "platform/store/ProgressStore.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
-#include "platform/scene/Scene.h"
+#include "platform/store/ProgressStore.h"
 
 namespace es::app {
 
@@ -156,8 +159,33 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     battle->SetPilot(pilot.get());
     // On a skill screen the points and crystals are spent through its buttons.
     auto shopper = std::make_shared<SkillShopper>();
-    run.SetPilot([pilot, battle, shopper](platform::Engine& engine) {
+    // A picture at a chosen time: the poses are followed from the start so that the
+    // frame shows what the run is doing at that moment.
+    struct Picture {
+        frontend::ArtCatalog art;
+        std::unique_ptr<frontend::PoseTracker> poses;
+        bool taken = false;
+        int result = 0;
+    };
+    std::shared_ptr<Picture> picture;
+    if (!options.screenshot.empty() && options.screenshotAt >= 0.0) {
+        picture = std::make_shared<Picture>();
+        picture->art = frontend::ArtCatalog::Load(options.assets);
+        picture->poses = std::make_unique<frontend::PoseTracker>(picture->art);
+    }
+    run.SetPilot([pilot, battle, shopper, picture, options](platform::Engine& engine) {
         battle->Observe(engine);
+        if (picture && !picture->taken && engine.scene()) {
+            picture->poses->Observe(*engine.scene());
+            if (engine.time().time + 1e-6 >= options.screenshotAt) {
+                picture->taken = true;
+                frontend::WindowOptions window;
+                window.screenshot = options.screenshot;
+                window.assets = options.assets;
+                picture->result =
+                    frontend::GameWindow::Capture(engine, window, picture->poses.get(), std::cerr);
+            }
+        }
         pilot->Step(engine);
         shopper->Step(engine);
     });
@@ -165,16 +193,26 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         battle->Report(engine, summary, final);
         shopper->Report(engine, summary, final);
     });
-    if (!options.screenshot.empty()) {
-        run.SetFinish([path = options.screenshot, assets = options.assets](platform::Engine& engine, std::ostream& e) {
-            // One more frame, drawn headless and saved: the battle as the run left it.
+    if (picture) {
+        run.SetFinish([picture, options](platform::Engine& engine, std::ostream& e) {
+            if (picture->taken) return picture->result;
+            // The run ended on the chosen moment itself.
             frontend::WindowOptions window;
-            window.screenshot = path;
-            window.assets = assets;
-            window.frames = 1;
-            window.mute = true;
-            return frontend::GameWindow::Run(engine, window, e);
+            window.screenshot = options.screenshot;
+            window.assets = options.assets;
+            return frontend::GameWindow::Capture(engine, window, picture->poses.get(), e);
         });
+    } else if (!options.screenshot.empty()) {
+        run.SetFinish(
+            [path = options.screenshot, assets = options.assets](platform::Engine& engine, std::ostream& e) {
+                // One more frame, drawn headless and saved: the battle as the run left it.
+                frontend::WindowOptions window;
+                window.screenshot = path;
+                window.assets = assets;
+                window.frames = 1;
+                window.mute = true;
+                return frontend::GameWindow::Run(engine, window, e);
+            });
     }
     return run.Run(out, err);
 }

@@ -99,7 +99,8 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
     }
     out = ArtLook{};
     out.name = name;
-    if (j.contains("replacesPieces")) out.replacesPieces = j["replacesPieces"].is_boolean() && j["replacesPieces"].get<bool>();
+    if (j.contains("replacesPieces"))
+        out.replacesPieces = j["replacesPieces"].is_boolean() && j["replacesPieces"].get<bool>();
 
     // A look of one image that fills the sprite: {"image": "crate"}.
     if (j.contains("image")) {
@@ -131,9 +132,8 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
             part.image = p["image"].get<std::string>();
             if (p.contains("box")) {
                 const json& b = p["box"];
-                if (!b.is_array() || b.size() != 4 || !std::all_of(b.begin(), b.end(), [](const json& v) {
-                        return v.is_number();
-                    })) {
+                if (!b.is_array() || b.size() != 4 ||
+                    !std::all_of(b.begin(), b.end(), [](const json& v) { return v.is_number(); })) {
                     problems.push_back(at + ": \"box\" must be four numbers (x, y, width, height)");
                     continue;
                 }
@@ -201,8 +201,9 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
                             problems.push_back(at + ": keys of \"" + partName + "\" must be a list");
                             continue;
                         }
-                        auto& list = it == out.parts.end() ? pose.rootKeys
-                                                           : pose.keys[static_cast<size_t>(it - out.parts.begin())];
+                        auto& list = it == out.parts.end()
+                                         ? pose.rootKeys
+                                         : pose.keys[static_cast<size_t>(it - out.parts.begin())];
                         for (const json& k : keys) {
                             if (!k.is_object()) {
                                 problems.push_back(at + ": a key of \"" + partName + "\" is not an object");
@@ -258,7 +259,8 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
                 } else if (r.value("when", std::string()) == "moving") {
                     rule.cause = PoseCause::Moving;
                 } else {
-                    problems.push_back(at + ": needs a \"bool\", a \"trigger\" or \"when\": \"hurt\" or \"moving\"");
+                    problems.push_back(
+                        at + ": needs a \"bool\", a \"trigger\" or \"when\": \"hurt\" or \"moving\"");
                     continue;
                 }
                 const int index = out.PoseIndex(rule.pose);
@@ -274,7 +276,8 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
             if (out.PoseIndex(needed) < 0 &&
                 std::none_of(problems.begin() + static_cast<std::ptrdiff_t>(before), problems.end(),
                              [&](const std::string& p) {
-                                 return p.find(std::string("no pose \"") + needed + "\"") != std::string::npos;
+                                 return p.find(std::string("no pose \"") + needed + "\"") !=
+                                        std::string::npos;
                              }))
                 problems.push_back(where + ": no pose \"" + needed + "\" (idle is drawn instead)");
     }
@@ -390,12 +393,13 @@ std::vector<std::string> CheckArt(const fs::path& assetsDir) {
     for (const auto& [name, look] : catalog.looks())
         for (const ArtPart& part : look.parts)
             if (!catalog.HasImage(part.image))
-                problems.push_back("art/looks/" + name + ".json: part \"" + part.name + "\": no image art/sprites/" +
-                                   part.image + ".svg");
+                problems.push_back("art/looks/" + name + ".json: part \"" + part.name +
+                                   "\": no image art/sprites/" + part.image + ".svg");
     for (const std::string& image : catalog.UsedImages())
         if (!catalog.HasImage(image) &&
-            std::none_of(problems.begin(), problems.end(),
-                         [&](const std::string& p) { return p.find("/" + image + ".svg") != std::string::npos; }))
+            std::none_of(problems.begin(), problems.end(), [&](const std::string& p) {
+                return p.find("/" + image + ".svg") != std::string::npos;
+            }))
             problems.push_back("art/backdrops: no image art/sprites/" + image + ".svg");
     return problems;
 }

@@ -12,9 +12,9 @@
 #include "frontend/ArtCatalog.h"
 #include "frontend/InputRouter.h"
 #include "frontend/PoseTracker.h"
-#include "frontend/SpriteAtlas.h"
 #include "frontend/SceneDrawer.h"
 #include "frontend/SoundOut.h"
+#include "frontend/SpriteAtlas.h"
 #include "platform/presentation/Audio.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -64,6 +64,46 @@ bool SavePng(SDL_Renderer* renderer, const std::filesystem::path& file, std::str
 }
 
 }  // namespace
+
+int GameWindow::Capture(platform::Engine& engine, const WindowOptions& options, PoseTracker* poses,
+                        std::ostream& err) {
+    UseHeadlessVideo();
+    SdlSession sdl;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !(sdl.sdl = true) || TTF_Init() != 0) {
+        err << "emberstaff: cannot start the video system: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    sdl.ttf = true;
+    sdl.window =
+        SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);
+    if (sdl.window) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) {
+        err << "emberstaff: cannot create a renderer: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    const platform::Scene* scene = engine.scene();
+    if (!scene) {
+        err << "emberstaff: no scene to draw\n";
+        return 1;
+    }
+    TextCache text(sdl.renderer, options.fontPath);
+    SceneDrawer drawer(sdl.renderer, text);
+    const ArtCatalog art = options.assets.empty() ? ArtCatalog{} : ArtCatalog::Load(options.assets);
+    SpriteAtlas atlas(sdl.renderer, art);
+    PoseTracker fresh(art);
+    if (!art.empty()) drawer.SetArt(&art, &atlas, poses ? poses : &fresh);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
+    drawer.Draw(*scene, width, height);
+    std::string error;
+    if (!SavePng(sdl.renderer, options.screenshot, error)) {
+        err << "emberstaff: cannot write the screenshot " << options.screenshot.string() << ": " << error
+            << "\n";
+        return 1;
+    }
+    return 0;
+}
 
 bool GameWindow::DisplayAvailable() {
     auto set = [](const char* name) {

@@ -17,6 +17,8 @@ class Engine;
 
 namespace es::frontend {
 
+class PoseTracker;
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
@@ -49,6 +51,12 @@ class GameWindow {
     /// Runs until quit (or the frame count is reached). Returns 0, or 1 after
     /// writing to `err` why the window or the screenshot failed.
     static int Run(platform::Engine& engine, const WindowOptions& options, std::ostream& err);
+
+    /// Draws the engine's current scene once, headless, without running a frame, and
+    /// saves it to options.screenshot. `poses` (may be null) carries the animation
+    /// state followed so far, so the frame shows the poses the run is in.
+    static int Capture(platform::Engine& engine, const WindowOptions& options, PoseTracker* poses,
+                       std::ostream& err);
 };
 
 }  // namespace es::frontend

@@ -67,7 +67,9 @@ PartKey SamplePose(const ArtPose& pose, size_t part, float time) {
     return Sample(pose, pose.keys[part], time);
 }
 
-PartKey SampleRoot(const ArtPose& pose, float time) { return Sample(pose, pose.rootKeys, time); }
+PartKey SampleRoot(const ArtPose& pose, float time) {
+    return Sample(pose, pose.rootKeys, time);
+}
 
 namespace {
 
@@ -196,7 +198,8 @@ void PoseTracker::Step(Track& track, const GameObject& object, float dt, bool fr
     for (size_t i = 0; i < look.rules.size() && held < 0; ++i) {
         const PoseRule& rule = look.rules[i];
         if (rule.cause == PoseCause::Bool && anim && anim->GetBool(rule.param)) held = static_cast<int>(i);
-        if (rule.cause == PoseCause::Moving && std::abs(track.speedX) > kMovingSpeed) held = static_cast<int>(i);
+        if (rule.cause == PoseCause::Moving && std::abs(track.speedX) > kMovingSpeed)
+            held = static_cast<int>(i);
     }
     if (held != track.held) {
         const bool samePose = held >= 0 && track.held >= 0 &&
@@ -240,6 +243,8 @@ platform::Vec2 PoseTracker::CameraShake() const {
     return {std::sin(shakePhase_ * 71.0f) * k, std::sin(shakePhase_ * 53.0f + 1.3f) * k * 0.6f};
 }
 
-float PoseTracker::LevelUpFlash() const { return levelFlash_ / kLevelFlashSeconds; }
+float PoseTracker::LevelUpFlash() const {
+    return levelFlash_ / kLevelFlashSeconds;
+}
 
 }  // namespace es::frontend

@@ -10,8 +10,8 @@
 #include "frontend/PoseTracker.h"
 #include "frontend/SpriteAtlas.h"
 #include "frontend/TextCache.h"
-#include "platform/scene/GameObject.h"
 #include "platform/presentation/Rendering.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Ui.h"
 
@@ -110,6 +110,7 @@ void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
     FillRect(area, background);
 
     hiddenRoots_.clear();
+    placedTexts_.clear();
     DrawBackdrop(scene, cameraCenter, orthographicSize);
 
     items_.clear();
@@ -129,6 +130,7 @@ void SceneDrawer::Draw(const platform::Scene& scene, int width, int height) {
         FillRect(area, Color{1.0f, 0.85f, 0.4f, 0.45f * poses_->LevelUpFlash()});
 
     DrawUi(scene);
+    Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();
 }
@@ -227,7 +229,8 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
     const float facing = (sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f;
     const float upright = (sprite.flipY != (scale.y < 0.0f)) ? -1.0f : 1.0f;
     const float ppu = viewport_.pixelsPerUnit();
-    const ArtPose& pose = look.poses[static_cast<size_t>(std::clamp<int>(view.pose, 0, static_cast<int>(look.poses.size()) - 1))];
+    const ArtPose& pose = look.poses[static_cast<size_t>(
+        std::clamp<int>(view.pose, 0, static_cast<int>(look.poses.size()) - 1))];
 
     Color tint{1.0f, 1.0f, 1.0f, std::clamp(sprite.color.a, 0.0f, 1.0f)};
     if (view.enraged > 0.0f) {
@@ -271,7 +274,8 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
                 d = Rotate(d, a);
                 return placeRoot({pivot.x + d.x + key.x, pivot.y + d.y + key.y});
             };
-            const int copies = part.tile ? std::max(1, static_cast<int>(std::lround(bw / (bh * part.tileAspect)))) : 1;
+            const int copies =
+                part.tile ? std::max(1, static_cast<int>(std::lround(bw / (bh * part.tileAspect)))) : 1;
             const float cw = bw / static_cast<float>(copies);
             Color c = tint;
             c.a *= key.alpha;
@@ -280,7 +284,8 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
                 const float x0 = bx + cw * static_cast<float>(k);
                 // Copies overlap by a pixel so that no seam shows between them.
                 const float x1 = x0 + cw + (k + 1 < copies ? 1.0f / std::max(ppu * sx, 0.01f) : 0.0f);
-                const Vec2 corners[4] = {place(x0, by + bh), place(x1, by + bh), place(x1, by), place(x0, by)};
+                const Vec2 corners[4] = {place(x0, by + bh), place(x1, by + bh), place(x1, by),
+                                         place(x0, by)};
                 if (!QueueImage(part.image, corners, cw * sx * ppu * std::max(key.sx, 1.0f),
                                 bh * sy * ppu * std::max(key.sy, 1.0f), c, pass == 1))
                     return drewAny;
@@ -314,7 +319,8 @@ void SceneDrawer::DrawBackdrop(const platform::Scene& scene, Vec2 cameraCenter, 
             const Vec2 corners[4] = {viewport_.WorldToScreen({x, y0 + layer.height}),
                                      viewport_.WorldToScreen({x1, y0 + layer.height}),
                                      viewport_.WorldToScreen({x1, y0}), viewport_.WorldToScreen({x, y0})};
-            if (!QueueImage(layer.image, corners, tileW * ppu, layer.height * ppu, Color{1, 1, 1, 1}, false)) break;
+            if (!QueueImage(layer.image, corners, tileW * ppu, layer.height * ppu, Color{1, 1, 1, 1}, false))
+                break;
         }
     }
     Flush();
@@ -337,7 +343,8 @@ bool SceneDrawer::QueueImage(const std::string& image, const Vec2 corners[4], fl
     const SDL_Color c = ToSdl(color);
     const int base = static_cast<int>(batch_.size());
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    for (int i = 0; i < 4; ++i) batch_.push_back(SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, c, uv[i]});
+    for (int i = 0; i < 4; ++i)
+        batch_.push_back(SDL_Vertex{SDL_FPoint{corners[i].x, corners[i].y}, c, uv[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
     return true;
 }
@@ -360,8 +367,40 @@ void SceneDrawer::DrawWorldText(const platform::WorldText& text) {
     const platform::Vec3 position = t.position();
     const float pixels = text.fontSize * std::abs(t.lossyScale().y) * viewport_.pixelsPerUnit();
     if (pixels < 1.0f) return;
-    DrawText(text.text, pixels, viewport_.WorldToScreen({position.x, position.y}),
-             AlignmentSign(text.alignment), text.color, 0.0f, 0.0f);
+    const int align = AlignmentSign(text.alignment);
+    Vec2 anchor = viewport_.WorldToScreen({position.x, position.y});
+    const int size =
+        std::clamp(static_cast<int>(std::lround(pixels)), TextCache::kMinPixelSize, TextCache::kMaxPixelSize);
+    if (const TextCache::Entry* entry = text_.Get(text.text, size, 0, align)) {
+        // Numbers that land on the same spot (a crowd hit at once) stack upwards
+        // instead of printing over each other.
+        const float k = pixels / static_cast<float>(size);
+        const float w = static_cast<float>(entry->width) * k;
+        const float h = static_cast<float>(entry->height) * k * 0.8f;
+        auto box = [&](Vec2 a) {
+            const float left = align < 0 ? a.x : (align > 0 ? a.x - w : a.x - w * 0.5f);
+            return PixelRect{left, a.y - h * 0.5f, w, h};
+        };
+        PixelRect mine = box(anchor);
+        for (int tries = 0; tries < 16; ++tries) {
+            const PixelRect* hit = nullptr;
+            for (const PixelRect& other : placedTexts_)
+                if (mine.x < other.x + other.w && other.x < mine.x + mine.w && mine.y < other.y + other.h &&
+                    other.y < mine.y + mine.h) {
+                    hit = &other;
+                    break;
+                }
+            if (!hit) break;
+            anchor.y = hit->y - h * 0.5f - 1.0f;
+            mine = box(anchor);
+        }
+        placedTexts_.push_back(mine);
+    }
+    // A dark edge keeps the number readable over the art.
+    const float edge = std::max(1.0f, pixels * 0.06f);
+    DrawText(text.text, pixels, {anchor.x + edge, anchor.y + edge}, align,
+             Color{0.08f, 0.1f, 0.15f, text.color.a * 0.85f}, 0.0f, 0.0f);
+    DrawText(text.text, pixels, anchor, align, text.color, 0.0f, 0.0f);
 }
 
 void SceneDrawer::DrawUi(const platform::Scene& scene) {
@@ -386,7 +425,24 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
     auto* image = object.GetComponent<platform::Image>();
     if (image && image->IsLive()) {
         const platform::Rect filled = image->FilledRect(rect);
-        if (filled.w > 0.0f && filled.h > 0.0f)
+        bool drawn = false;
+        if (filled.w > 0.0f && filled.h > 0.0f && catalog_ && atlas_ && !image->sprite.empty() &&
+            catalog_->HasImage(image->sprite)) {
+            // An icon from the art, turned with its object (the crystal's diamond).
+            const PixelRect r = viewport_.CanvasRectToScreen(filled.x, filled.y, filled.w, filled.h);
+            const Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+            const float a = -object.transform().rotation().z * kDegToRad;
+            Vec2 corners[4] = {{-r.w * 0.5f, -r.h * 0.5f},
+                               {r.w * 0.5f, -r.h * 0.5f},
+                               {r.w * 0.5f, r.h * 0.5f},
+                               {-r.w * 0.5f, r.h * 0.5f}};
+            for (Vec2& p : corners) {
+                const Vec2 q = Rotate(p, a);
+                p = {c.x + q.x, c.y + q.y};
+            }
+            drawn = QueueImage(image->sprite, corners, r.w, r.h, Multiply(image->color, tint), false);
+        }
+        if (!drawn && filled.w > 0.0f && filled.h > 0.0f)
             FillRect(viewport_.CanvasRectToScreen(filled.x, filled.y, filled.w, filled.h),
                      Multiply(image->color, tint));
     } else if (button && button->IsLive()) {
@@ -425,6 +481,7 @@ void SceneDrawer::DrawText(std::string_view text, float pixelSize, Vec2 anchor, 
                                 TextCache::kMaxPixelSize);
     const TextCache::Entry* entry = text_.Get(text, size, 0, alignment);
     if (!entry) return;
+    Flush();
     // The font renders at whole pixel sizes within limits: scale to the size asked for.
     const float k = std::clamp(pixelSize, 1.0f, 4096.0f) / static_cast<float>(size);
     if (maxWidth > 0.0f && static_cast<float>(entry->width) * k > maxWidth &&
@@ -452,6 +509,7 @@ void SceneDrawer::DrawText(std::string_view text, float pixelSize, Vec2 anchor, 
 
 void SceneDrawer::FillPolygon(const Vec2* points, int count, Color color) {
     if (count < 3 || color.a <= 0.0f) return;
+    Flush();
     const SDL_Color c = ToSdl(color);
     vertices_.clear();
     for (int i = 1; i + 1 < count; ++i) {
@@ -463,6 +521,7 @@ void SceneDrawer::FillPolygon(const Vec2* points, int count, Color color) {
 
 void SceneDrawer::FillRect(const PixelRect& rect, Color color) {
     if (rect.w <= 0.0f || rect.h <= 0.0f || color.a <= 0.0f) return;
+    Flush();
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};

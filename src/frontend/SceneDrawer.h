@@ -99,6 +99,7 @@ class SceneDrawer {
     bool batchAdditive_ = false;
     int drawCalls_ = 0;
     std::vector<const platform::GameObject*> hiddenRoots_;
+    std::vector<PixelRect> placedTexts_;  // world texts drawn this frame, in window pixels
 };
 
 /// 0..1 float colour to SDL's bytes.

@@ -33,7 +33,9 @@ ShelfPacker::Place ShelfPacker::Add(int w, int h) {
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const ArtCatalog& catalog)
     : renderer_(renderer), catalog_(catalog) {}
 
-SpriteAtlas::~SpriteAtlas() { Clear(); }
+SpriteAtlas::~SpriteAtlas() {
+    Clear();
+}
 
 void SpriteAtlas::Clear() {
     for (SDL_Texture* t : pages_)
@@ -48,8 +50,8 @@ void SpriteAtlas::Clear() {
 
 SDL_Texture* SpriteAtlas::Page(int index) {
     while (static_cast<int>(pages_.size()) <= index) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           kPageSize, kPageSize);
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             // Start transparent: the gaps between images must not bleed into their edges.

@@ -80,9 +80,12 @@ TEST_F(PoseTrackerTest, EachParameterReachesItsPose) {
         const char* pose;
     };
     const Case cases[] = {
-        {"Walk", false, "walk"},          {"Attacking", false, "strike"},
-        {"Attacking", true, "strike"},    {"Dying", false, "death"},
-        {"Death", true, "death"},         {"CastFireball", false, "cast"},
+        {"Walk", false, "walk"},
+        {"Attacking", false, "strike"},
+        {"Attacking", true, "strike"},
+        {"Dying", false, "death"},
+        {"Death", true, "death"},
+        {"CastFireball", false, "cast"},
         {"CastFireballSimple", true, "cast"},
     };
     for (const Case& c : cases) {
@@ -201,8 +204,10 @@ TEST(ArtLook, BadDataIsReportedWithWhereItIs) {
     const Case cases[] = {
         {"[1]", "L.json: not a JSON object"},
         {"{}", "L.json: a look needs an \"image\" or \"parts\""},
-        {R"({"parts": [{"image": "b", "box": [0, 0, -1, 1]}]})", "L.json: part 0: \"box\" needs a positive width and height"},
-        {R"({"image": "b", "poses": {"walk": {"keys": {"arm": []}}}})", "L.json: pose \"walk\": no part \"arm\""},
+        {R"({"parts": [{"image": "b", "box": [0, 0, -1, 1]}]})",
+         "L.json: part 0: \"box\" needs a positive width and height"},
+        {R"({"image": "b", "poses": {"walk": {"keys": {"arm": []}}}})",
+         "L.json: pose \"walk\": no part \"arm\""},
         {R"({"image": "b", "states": [{"pose": "walk"}]})",
          "L.json: state 0: needs a \"bool\", a \"trigger\" or \"when\": \"hurt\" or \"moving\""},
     };

@@ -15,8 +15,8 @@ TEST(GameArt, EveryLookAndBackdropChecksCleanAndEveryImageExists) {
     ASSERT_FALSE(catalog.UsedImages().empty());
     for (const std::string& image : catalog.UsedImages()) EXPECT_TRUE(catalog.HasImage(image)) << image;
     // Each enemy kind the battle sends in, and the heroine, has a look of its own.
-    for (const char* kind : {"heroine", "StarterKnight", "SimpleKnight", "AttackKnight", "FastKnight", "TankKnight",
-                             "RegenKnight", "BatSimple", "BatAttacker", "BatTank"}) {
+    for (const char* kind : {"heroine", "StarterKnight", "SimpleKnight", "AttackKnight", "FastKnight",
+                             "TankKnight", "RegenKnight", "BatSimple", "BatAttacker", "BatTank"}) {
         const ArtLook* look = catalog.FindLook(kind);
         ASSERT_NE(look, nullptr) << kind;
         for (const char* pose : kCharacterPoses) EXPECT_GE(look->PoseIndex(pose), 0) << kind << " " << pose;
