@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "platform/data/AssetDb.h"
-#include "platform/scene/Engine.h"
-#include "platform/store/ProgressStore.h"
-#include "platform/scene/Scene.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/SceneManager.h"
+#include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
 namespace es::app {
@@ -24,15 +24,15 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
-                                                   bool durable, std::ostream& err) {
+                                                   bool durable, std::ostream& err, bool* unusable) {
+    if (unusable) *unusable = false;
     if (!path && !durable) return platform::ProgressStore::InMemory();
     const std::filesystem::path file = path ? *path : platform::ProgressStore::DefaultPath();
-    platform::ProgressStore::OpenResult opened = platform::ProgressStore::Open(file);
-    if (!opened.warning.empty())
-        err << "emberstaff: progress store " << file.string() << ": " << opened.warning << "\n";
-    if (!opened.error.empty())
-        err << "emberstaff: progress store " << file.string() << ": " << opened.error
-            << " (progress will not be saved this time)\n";
+    platform::ProgressStore::OpenResult opened = platform::ProgressStore::Open(file, game::StoreRules());
+    // The store's own texts name the file and say what happens next: each is said once, as it stands.
+    if (!opened.warning.empty()) err << "emberstaff: " << opened.warning << "\n";
+    if (!opened.error.empty()) err << "emberstaff: " << opened.error << "\n";
+    if (unusable) *unusable = !opened.error.empty();
     if (!opened.store) return platform::ProgressStore::InMemory();
     return std::move(opened.store);
 }

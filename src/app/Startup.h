@@ -27,9 +27,10 @@ inline constexpr const char* kDemoSceneFile = "demo.json";
 
 /// The durable store at `path`; with no path, the default file when `durable`,
 /// else a throw-away store in memory. Warnings (a corrupt file set aside) and
-/// errors (no file could be opened: play goes on in memory) go to `err`.
+/// errors (no file could be used: play goes on in memory) go to `err`, once;
+/// `unusable` (when given) tells whether there was such an error.
 std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
-                                                   bool durable, std::ostream& err);
+                                                   bool durable, std::ostream& err, bool* unusable = nullptr);
 
 /// Writes the language flags the labels read ("Ukr", "Rus") and marks the
 /// language as chosen, so the first-run language panel does not ask again.

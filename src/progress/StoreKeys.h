@@ -178,9 +178,15 @@ struct KeyInfo {
     const char* name;
     platform::ProgressStore::Kind kind;
     const char* meaning;
+    /// The values the game ever writes: a file holding anything else was damaged
+    /// or edited, and the key starts from its default instead.
+    double min;
+    double max;
 };
 /// All 64 keys, in table order.
 std::span<const KeyInfo> AllKeys();
+/// The same as the rules the progress file is loaded with.
+std::span<const platform::ProgressStore::KeyRule> StoreRules();
 /// The fifteen perk flags, in the order the one-time feature reset clears them.
 std::span<const IntKey* const> PerkFlags();
 /// The eight skill-shop purchase keys, "BoughtHealth" .. "BoughtLevitation".

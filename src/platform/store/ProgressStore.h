@@ -7,11 +7,30 @@
 // Tick() flushes every few seconds while there are unsaved changes. The engine
 // also flushes on every scene change and on quit. Not thread-safe: the game
 // touches it from the main loop only (StoreKey interning alone is locked).
+//
+// What a player can count on, whatever happens to the file:
+// - A flush that fails (disk full, file locked) keeps the changes and is tried
+//   again a period later; the journal is checkpointed after every flush, so it
+//   never grows beyond one flush and saving resumes as soon as space returns.
+//   The player is told once (problem()).
+// - A damaged file keeps every value that can still be read: through SQLite
+//   where it can, else straight from the file's pages. It is set aside under a
+//   new name, never overwritten, and a fresh file holding what was read takes
+//   its place in one rename, so a kill at any moment leaves the old file or the
+//   new one with the salvage. Values that break the key rules (wrong kind, NaN,
+//   infinity, out of range, unknown key, too large) are named once and start
+//   from their defaults.
+// - A file the game may not read or write, or whose folder it may not write, is
+//   left where it is (a permission problem is not damage); play goes on in
+//   memory with the values it could read. So does a file written by a newer game.
+// - One running game per file: a lock file beside it ("<file>.lock"); a second
+//   copy plays on a throw-away store holding the values it could read.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +51,20 @@ class ProgressStore {
   public:
     enum class Kind : uint8_t { Absent, Int, Float };
 
+    /// What a stored key may hold: its kind and the closed range of its values.
+    /// A file value that breaks its rule is refused at load (reported, and the
+    /// key starts from its default); with rules given, rows of other keys are
+    /// refused too.
+    struct KeyRule {
+        std::string_view name;
+        Kind kind = Kind::Int;
+        double min = 0;
+        double max = 0;
+    };
+    /// Limits on what a file may bring into memory, rules or not.
+    static constexpr size_t kMaxKeyBytes = 256;
+    static constexpr size_t kMaxRows = 4096;
+
     struct OpenResult {
         std::unique_ptr<ProgressStore> store;
         /// Non-empty when the file could not be used as it was (for example it was
@@ -45,10 +78,13 @@ class ProgressStore {
     /// A store that lives only as long as the process (tests, throw-away runs).
     static std::unique_ptr<ProgressStore> InMemory();
     /// Opens (or creates, with its parent directories) the SQLite file at `file`
-    /// and loads every key. A file that is not a readable progress store is moved
-    /// aside under a timestamped name (with its -wal and -shm) and reported in
-    /// `warning`; it is never overwritten.
-    static OpenResult Open(const std::filesystem::path& file);
+    /// and loads every key, checking each against `rules` (none: any key of
+    /// either kind, within the size limits). A damaged file is set aside under a
+    /// timestamped name (with its -wal) and replaced by a fresh file holding
+    /// every value that could be read; `warning` says so. Problems that are not
+    /// damage (permissions, another running copy, a newer game's file) give
+    /// `error` and a store in memory with the values that could be read.
+    static OpenResult Open(const std::filesystem::path& file, std::span<const KeyRule> rules = {});
     /// $XDG_DATA_HOME/emberstaff/progress.sqlite, or ~/.local/share/... without it.
     static std::filesystem::path DefaultPath();
 
@@ -60,8 +96,7 @@ class ProgressStore {
     /// The stored value, or `fallback` when the key is absent or holds the other kind.
     int GetInt(const StoreKey& key, int fallback) const;
     float GetFloat(const StoreKey& key, float fallback) const;
-    /// Replaces the value. A key keeps the kind it was first written with: a write
-    /// of the other kind is refused (and reported once in the debug log).
+    /// Replaces the value, whatever kind the key held before.
     void SetInt(const StoreKey& key, int value);
     void SetFloat(const StoreKey& key, float value);
     Kind KindOf(const StoreKey& key) const;
@@ -91,6 +126,16 @@ class ProgressStore {
     const std::filesystem::path& path() const;
     /// The problem of the last failed flush, empty if none or once a flush succeeds.
     const std::string& lastError() const;
+    /// What the player should be told about saving: why progress is not being
+    /// saved (a failing flush, or a file that could not be used), empty while
+    /// saving works. problemCount() grows by one for each new problem, so that a
+    /// front end shows each one once. Headless, the store says it on stderr.
+    const std::string& problem() const;
+    int problemCount() const;
+
+    /// Tests only: called after each durable step of replacing a damaged file
+    /// (step numbers from 1), so that a test can stop the process between any two.
+    static void SetRecoveryStepHook(void (*hook)(int step));
 
     struct Impl;
 

@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/PageScan.h"
 #include "platform/store/ProgressStore.h"
+#include "progress/StoreKeys.h"
+#include "support/FaultVfs.h"
 
 using namespace es::platform;
 namespace fs = std::filesystem;
@@ -169,28 +172,30 @@ TEST(ProgressStoreTest, WriteReplacesTheValueAndIsVisibleAtOnce) {
     EXPECT_EQ(store->GetFloat("volume", 0.0f), 1.0f);
 }
 
-TEST(ProgressStoreTest, KeyKeepsItsKindAndRefusesTheOtherKindOnceReported) {
-    auto store = ProgressStore::InMemory();
-    store->SetInt("Crystals", 40);
-    store->SetFloat("HealthPer", 12.5f);
-
-    testing::internal::CaptureStderr();
-    store->SetFloat("Crystals", 3.0f);
-    store->SetFloat("Crystals", 4.0f);
-    store->SetInt("HealthPer", 9);
-    const std::string log = testing::internal::GetCapturedStderr();
-
-    EXPECT_EQ(store->GetInt("Crystals", 0), 40);
-    EXPECT_EQ(store->GetFloat("Crystals", -1.0f), -1.0f) << "reading with the other kind gives the fallback";
-    EXPECT_EQ(store->KindOf(StoreKey("Crystals")), ProgressStore::Kind::Int);
-    EXPECT_EQ(store->GetFloat("HealthPer", 0.0f), 12.5f);
-    EXPECT_EQ(store->GetInt("HealthPer", -1), -1);
-    EXPECT_EQ(store->KindOf(StoreKey("HealthPer")), ProgressStore::Kind::Float);
-
-    const auto first = log.find("\"Crystals\"");
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("\"Crystals\"", first + 1), std::string::npos) << "reported once: " << log;
-    EXPECT_NE(log.find("\"HealthPer\""), std::string::npos) << log;
+TEST(ProgressStoreTest, WriteOfTheOtherKindReplacesTheValueAndItsKind) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    {
+        auto opened = ProgressStore::Open(file);
+        ProgressStore& store = *opened.store;
+        store.SetFloat("lvl", 12.0f);  // an older build wrote the level as a float
+        store.SetInt("HealthPer", 9);
+        store.SetInt("lvl", 16);
+        store.SetFloat("HealthPer", 12.5f);
+        EXPECT_EQ(store.GetInt("lvl", 0), 16);
+        EXPECT_EQ(store.GetFloat("lvl", -1.0f), -1.0f) << "reading with the other kind gives the fallback";
+        EXPECT_EQ(store.KindOf(StoreKey("lvl")), ProgressStore::Kind::Int);
+        EXPECT_EQ(store.GetFloat("HealthPer", 0.0f), 12.5f);
+        EXPECT_EQ(store.KindOf(StoreKey("HealthPer")), ProgressStore::Kind::Float);
+        ASSERT_TRUE(store.Flush());
+        store.SetFloat("lvl", 3.0f);  // and back again, after a flush
+        ASSERT_TRUE(store.Flush());
+        store.SetInt("lvl", 17);
+    }
+    auto reopened = ProgressStore::Open(file);
+    EXPECT_EQ(reopened.warning, "");
+    EXPECT_EQ(reopened.store->GetInt("lvl", 0), 17);
+    EXPECT_EQ(reopened.store->GetFloat("HealthPer", 0.0f), 12.5f);
 }
 
 TEST(ProgressStoreTest, InMemoryStoreHasNothingToFlush) {
@@ -438,6 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "another application"},
                     DamagedCase{"UnknownSchemaVersion", [](const fs::path& f) { WriteStoreFile(f, "", 0); },
                                 "unknown schema version (0)"},
+                    // A version field that claims "newer" without the newer game's second witness.
+                    DamagedCase{"FlippedSchemaVersion", [](const fs::path& f) { WriteStoreFile(f, "", 3); },
+                                "unknown schema version (3)"},
                     DamagedCase{"ProgressTableMissing",
                                 [](const fs::path& f) {
                                     Sql(f,
@@ -471,7 +479,7 @@ TEST(ProgressStoreTest, BadValuesAreSetAsideWhileTheReadableOnesAreKept) {
 
     auto opened = ProgressStore::Open(file);
     EXPECT_EQ(opened.error, "");
-    EXPECT_NE(opened.warning.find("5 unreadable values"), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find("5 values the game cannot use"), std::string::npos) << opened.warning;
     EXPECT_NE(opened.warning.find("keeping the 2 values"), std::string::npos) << opened.warning;
     const auto aside = FilesTagged(dir.path(), ".corrupt-");
     ASSERT_EQ(aside.size(), 1u);
@@ -539,7 +547,11 @@ TEST(ProgressStoreTest, JournalWithoutItsDatabaseIsSetAsideBeforeAFreshStore) {
 TEST(ProgressStoreTest, FileFromANewerVersionIsLeftUntouched) {
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
-    WriteStoreFile(file, "INSERT INTO progress VALUES ('lvl', 'int', 40);", 2);
+    // A newer game says its version twice: in the header and in a table of its own.
+    WriteStoreFile(file,
+                   "INSERT INTO progress VALUES ('lvl', 'int', 40);"
+                   "CREATE TABLE store_format (version INTEGER); INSERT INTO store_format VALUES (2);",
+                   2);
     const std::string bytes = ReadBytes(file);
     auto opened = ProgressStore::Open(file);
     EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
@@ -610,16 +622,18 @@ TEST(ProgressStoreTest, ReadOnlyPlacesStillGiveAWorkingStore) {
     EXPECT_TRUE(noWrite.store->path().empty());
 }
 
-TEST(ProgressStoreTest, UnreadableFileIsSetAside) {
+TEST(ProgressStoreTest, UnreadableFileIsLeftWhereItIs) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
     ProgressStore::Open(file).store->SetInt("lvl", 8);
     fs::permissions(file, fs::perms::none, fs::perm_options::replace);
     auto opened = ProgressStore::Open(file);
-    EXPECT_NE(opened.warning.find("cannot be read"), std::string::npos) << opened.warning;
-    EXPECT_EQ(FilesTagged(dir.path(), ".corrupt-").size(), 1u);
-    EXPECT_EQ(opened.store->path(), file);
+    EXPECT_NE(opened.error.find("cannot be read"), std::string::npos) << opened.error;
+    EXPECT_TRUE(FilesTagged(dir.path(), ".corrupt-").empty()) << "a permission problem is not damage";
+    EXPECT_TRUE(opened.store->path().empty());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    EXPECT_EQ(ProgressStore::Open(file).store->GetInt("lvl", 0), 8) << "still there once readable again";
 }
 
 TEST(ProgressStoreTest, DefaultPathIsInTheUsersDataDirectory) {
@@ -652,4 +666,493 @@ TEST(ProgressStoreTest, DefaultPathIsInTheUsersDataDirectory) {
     }
     put("XDG_DATA_HOME", oldXdg);
     put("HOME", oldHome);
+}
+
+// ---- a game's own file: the real key rules ----------------------------------------------
+
+namespace {
+
+// What a level-16 heroine's file holds (a few keys of each kind).
+struct GameValue {
+    const char* key;
+    bool isInt;
+    double value;
+};
+const GameValue kGameValues[] = {
+    {"lvl", true, 16},      {"lvlpoints", true, 3},       {"Guided", true, 1},
+    {"SwiftMage", true, 1}, {"currentExp", false, 120.5}, {"Crystals", false, 500},
+    {"volume", false, 0.5}};
+
+ProgressStore::OpenResult OpenGame(const fs::path& file) {
+    return ProgressStore::Open(file, es::game::StoreRules());
+}
+
+// The file as the game leaves it on quit: everything in the database file itself.
+void WriteGameFile(const fs::path& file) {
+    auto opened = OpenGame(file);
+    ASSERT_EQ(opened.error, "");
+    for (const GameValue& v : kGameValues) {
+        if (v.isInt)
+            opened.store->SetInt(v.key, static_cast<int>(v.value));
+        else
+            opened.store->SetFloat(v.key, static_cast<float>(v.value));
+    }
+    ASSERT_TRUE(opened.store->Flush());
+}
+
+// Every value of the file is there, except `missing`, which must be absent.
+void ExpectGameValues(const ProgressStore& store, const std::string& missing = "") {
+    for (const GameValue& v : kGameValues) {
+        if (v.key == missing) {
+            EXPECT_FALSE(store.HasKey(v.key)) << v.key;
+        } else if (v.isInt) {
+            EXPECT_EQ(store.GetInt(v.key, -1), static_cast<int>(v.value)) << v.key;
+        } else {
+            EXPECT_EQ(store.GetFloat(v.key, -1.0f), static_cast<float>(v.value)) << v.key;
+        }
+    }
+}
+
+// SQL on the file past its own checks, as a hostile or buggy writer would.
+void SqlPastChecks(const fs::path& file, const std::string& sql) {
+    Sql(file, "PRAGMA ignore_check_constraints = ON;" + sql);
+}
+
+// The store saves again: a write survives a reopen that finds nothing wrong.
+void ExpectSavingWorks(const fs::path& file) {
+    {
+        auto opened = OpenGame(file);
+        ASSERT_EQ(opened.error, "");
+        opened.store->SetInt("Painful", 1);
+        ASSERT_TRUE(opened.store->Flush()) << opened.store->lastError();
+    }
+    auto reopened = OpenGame(file);
+    EXPECT_EQ(reopened.warning, "");
+    EXPECT_EQ(reopened.error, "");
+    EXPECT_EQ(reopened.store->GetInt("Painful", 0), 1);
+}
+
+void Poke(std::string& bytes, size_t at, std::initializer_list<uint8_t> values) {
+    for (uint8_t v : values) bytes[at++] = static_cast<char>(v);
+}
+
+}  // namespace
+
+struct BadValueCase {
+    const char* name;
+    const char* sql;
+    const char* key;    // the key that starts from its default
+    const char* shown;  // how the report shows the value
+};
+
+class ProgressStoreBadValueTest : public testing::TestWithParam<BadValueCase> {};
+
+TEST_P(ProgressStoreBadValueTest, IsNamedOnceAndStartsFromItsDefaultWhileTheOtherValuesStay) {
+    const BadValueCase& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    SqlPastChecks(file, c.sql);
+    const std::string bytes = ReadBytes(file);
+
+    auto opened = OpenGame(file);
+    EXPECT_EQ(opened.error, "");
+    const std::string& w = opened.warning;
+    EXPECT_NE(w.find(file.string()), std::string::npos) << w;
+    EXPECT_NE(w.find("\"" + std::string(c.key) + "\""), std::string::npos) << w;
+    EXPECT_NE(w.find(c.shown), std::string::npos) << w;
+    ExpectGameValues(*opened.store, c.key);
+    const auto aside = FilesTagged(dir.path(), ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u) << "the file's own copy is kept";
+    EXPECT_TRUE(ReadBytes(aside[0]) == bytes);
+    opened.store.reset();
+
+    auto reopened = OpenGame(file);
+    EXPECT_EQ(reopened.warning, "") << "said once: the fresh file holds only good values";
+    ExpectGameValues(*reopened.store, c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameFile, ProgressStoreBadValueTest,
+    testing::Values(
+        BadValueCase{"LevelStoredAsAFloat",
+                     "UPDATE progress SET kind = 'float', value = 12.5 WHERE key = 'lvl'", "lvl",
+                     "a float (12.5)"},
+        BadValueCase{"ExperienceNaN", "UPDATE progress SET value = NULL WHERE key = 'currentExp'",
+                     "currentExp", "NaN"},
+        BadValueCase{"ExperienceInfinite", "UPDATE progress SET value = 9e999 WHERE key = 'currentExp'",
+                     "currentExp", "infinity"},
+        BadValueCase{"LevelAtTheIntLimit", "UPDATE progress SET value = 2147483647 WHERE key = 'lvl'", "lvl",
+                     "2147483647, outside 1 to 190"},
+        BadValueCase{"LevelAboveTheTable", "UPDATE progress SET value = 191 WHERE key = 'lvl'", "lvl",
+                     "191, outside 1 to 190"},
+        BadValueCase{"LevelZero", "UPDATE progress SET value = 0 WHERE key = 'lvl'", "lvl", "0, outside"},
+        BadValueCase{"IntegerBeyond32Bits", "UPDATE progress SET value = 4294967296 WHERE key = 'lvlpoints'",
+                     "lvlpoints", "4294967296 out of range"},
+        BadValueCase{"TextInAnIntRow", "UPDATE progress SET value = 'many' WHERE key = 'lvlpoints'",
+                     "lvlpoints", "not an integer"},
+        BadValueCase{"IntStoredForAFloatKey",
+                     "UPDATE progress SET kind = 'int', value = 500 WHERE key = 'Crystals'", "Crystals",
+                     "an int (500)"},
+        BadValueCase{"VolumeAboveOne", "UPDATE progress SET value = 2.5 WHERE key = 'volume'", "volume",
+                     "2.5, outside 0 to 1"},
+        BadValueCase{"PerkFlagSeven", "UPDATE progress SET value = 7 WHERE key = 'SwiftMage'", "SwiftMage",
+                     "7, outside 0 to 1"}),
+    [](const testing::TestParamInfo<BadValueCase>& info) { return info.param.name; });
+
+struct FileDamageCase {
+    const char* name;
+    std::function<void(std::string&)> damage;  // on the bytes of the database file
+};
+
+class ProgressStoreFileDamageTest : public testing::TestWithParam<FileDamageCase> {};
+
+TEST_P(ProgressStoreFileDamageTest, KeepsEveryValueAndSavesAgain) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    std::string bytes = ReadBytes(file);
+    ASSERT_GE(bytes.size(), 2 * 4096u);
+    GetParam().damage(bytes);
+    WriteBytes(file, bytes);
+
+    auto opened = OpenGame(file);
+    EXPECT_EQ(opened.error, "");
+    ASSERT_TRUE(opened.store);
+    EXPECT_EQ(opened.store->path(), file) << "the game goes on saving to its own file";
+    ExpectGameValues(*opened.store);
+    opened.store.reset();
+    ExpectSavingWorks(file);
+    auto again = OpenGame(file);
+    ExpectGameValues(*again.store);
+}
+
+namespace {
+// Replaces the first `from` in `bytes` (the schema text on page 1) by `to`, of the same length.
+void Rewrite(std::string& bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), to);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    GameFile, ProgressStoreFileDamageTest,
+    testing::Values(
+        FileDamageCase{"MagicStringGone",
+                       [](std::string& b) {
+                           Poke(b, 0, {0, 0, 0, 0, 0, 0, 0, 0});
+                       }},
+        FileDamageCase{"PageSizeField",
+                       [](std::string& b) {
+                           Poke(b, 16, {0x00, 0x03});
+                       }},
+        FileDamageCase{"FileFormatVersions",
+                       [](std::string& b) {
+                           Poke(b, 18, {0x07, 0x07});
+                       }},
+        FileDamageCase{"SchemaFormatNumber",
+                       [](std::string& b) {
+                           Poke(b, 44, {0, 0, 0, 9});
+                       }},
+        FileDamageCase{"TextEncoding",
+                       [](std::string& b) {
+                           Poke(b, 56, {0, 0, 0, 7});
+                       }},
+        FileDamageCase{"PageCountField",
+                       [](std::string& b) {
+                           Poke(b, 28, {0x7f, 0, 0, 0});
+                       }},
+        FileDamageCase{"FreelistFields",
+                       [](std::string& b) {
+                           Poke(b, 32, {0, 0, 0, 9, 0, 0, 0, 9});
+                       }},
+        FileDamageCase{"ApplicationIdBit", [](std::string& b) { b[71] = static_cast<char>(b[71] ^ 0x01); }},
+        FileDamageCase{"UserVersionBit", [](std::string& b) { b[63] = static_cast<char>(b[63] ^ 0x02); }},
+        FileDamageCase{"CreateTextKeyword",
+                       [](std::string& b) { Rewrite(b, "CREATE TABLE progress", "CREATE TABLX progress"); }},
+        FileDamageCase{"CreateTextBody", [](std::string& b) { Rewrite(b, "PRIMARY KEY", "PRIMARY KEZ"); }},
+        FileDamageCase{"TablePageType", [](std::string& b) { b[4096] = 0x07; }},
+        FileDamageCase{"TablePageCellCount",
+                       [](std::string& b) {
+                           Poke(b, 4096 + 3, {0xff, 0xff});
+                       }}),
+    [](const testing::TestParamInfo<FileDamageCase>& info) { return info.param.name; });
+
+TEST(ProgressStoreTest, NewestCommittedValuesInTheJournalSurviveADamagedHeader) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    // A later commit that only reached the journal (the game was killed before
+    // any checkpoint), then a damaged header on the database file.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                               "UPDATE progress SET value = 17 WHERE key = 'lvl';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(fs::file_size(Sidecar(file, "-wal")), 0u);
+    std::string bytes = ReadBytes(file);
+    Poke(bytes, 0, {'X', 'X', 'X', 'X'});
+    WriteBytes(file, bytes);
+
+    auto opened = OpenGame(file);
+    EXPECT_NE(opened.warning.find("moved it aside"), std::string::npos) << opened.warning;
+    EXPECT_EQ(opened.store->GetInt("lvl", 0), 17) << "the journal's copy is the newest";
+    EXPECT_EQ(opened.store->GetFloat("Crystals", 0.0f), 500.0f);
+    const auto aside = FilesTagged(dir.path(), ".corrupt-", true);
+    EXPECT_EQ(aside.size(), 3u) << "the old file keeps its journal beside it";
+}
+
+TEST(PageScanTest, FindsTheRowsOfAStoreFileWithoutSqlite) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    std::string bytes = ReadBytes(file);
+    std::fill(bytes.begin(), bytes.begin() + 100, '\0');  // no header at all
+    std::vector<ScannedRow> rows = ScanStoreBytes(bytes, "");
+    ASSERT_EQ(rows.size(), std::size(kGameValues));
+    for (const ScannedRow& r : rows) {
+        if (r.key == "lvl") {
+            EXPECT_TRUE(r.isInt && r.type == 'i' && r.i == 16);
+        }
+        if (r.key == "currentExp") {
+            EXPECT_TRUE(!r.isInt && r.type == 'r' && r.r == 120.5);
+        }
+    }
+    // Nothing it reads is trusted: cut anywhere, or filled with noise, it finds what is whole.
+    std::mt19937 gen(3);
+    for (int i = 0; i < 200; ++i) {
+        std::string cut = bytes.substr(0, gen() % bytes.size());
+        for (int k = 0; k < 20 && !cut.empty(); ++k) cut[gen() % cut.size()] = static_cast<char>(gen());
+        EXPECT_LE(ScanStoreBytes(cut, cut).size(), ProgressStore::kMaxRows);
+    }
+}
+
+TEST(ProgressStoreTest, ReplacingADamagedFileIsSafeToDieInAtEveryStep) {
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE("killed after step " + std::to_string(step));
+        TempDir dir;
+        const fs::path file = dir / "progress.sqlite";
+        WriteGameFile(file);
+        // The damage: a bad level row, and a journal that must stay with its file.
+        SqlPastChecks(file, "UPDATE progress SET value = 500 WHERE key = 'lvl'");
+        WriteBytes(Sidecar(file, "-wal"), "");
+        const std::string bytes = ReadBytes(file);
+
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            static int killAt = 0;
+            killAt = step;
+            ProgressStore::SetRecoveryStepHook([](int n) {
+                if (n == killAt) raise(SIGKILL);
+            });
+            OpenGame(file);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+
+        auto opened = OpenGame(file);
+        EXPECT_EQ(opened.error, "");
+        EXPECT_EQ(opened.store->path(), file);
+        ExpectGameValues(*opened.store, "lvl");
+        // The old bytes are kept, under one name only.
+        int copies = 0;
+        for (const fs::path& p : FilesTagged(dir.path(), ".corrupt-")) copies += ReadBytes(p) == bytes;
+        EXPECT_EQ(copies, 1);
+        EXPECT_FALSE(fs::exists(dir / "progress.sqlite.salvaged"));
+        EXPECT_FALSE(fs::exists(dir / "progress.sqlite.salvage-tmp"));
+        opened.store.reset();
+        ExpectSavingWorks(file);
+    }
+}
+
+TEST(ProgressStoreTest, SecondCopyOnTheSameFilePlaysOnAThrowAwayStore) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    auto first = OpenGame(file);
+    ASSERT_EQ(first.error, "");
+    first.store->SetInt("lvl", 20);
+    ASSERT_TRUE(first.store->Flush());
+
+    auto second = OpenGame(file);
+    EXPECT_NE(second.error.find("another running copy"), std::string::npos) << second.error;
+    EXPECT_TRUE(second.store->path().empty());
+    EXPECT_EQ(second.store->GetInt("lvl", 0), 20) << "it plays with the progress as it stands";
+    EXPECT_EQ(second.store->problem(), second.error);
+    second.store->SetInt("lvl", 2);  // goes nowhere
+    second.store.reset();
+    first.store->SetFloat("Crystals", 600.0f);
+    first.store.reset();
+
+    auto later = OpenGame(file);
+    EXPECT_EQ(later.error, "") << "the lock goes with the first copy";
+    EXPECT_EQ(later.store->GetInt("lvl", 0), 20);
+    EXPECT_EQ(later.store->GetFloat("Crystals", 0.0f), 600.0f);
+}
+
+// Permission problems given from below SQLite, so that they also bind the superuser.
+TEST(ProgressStoreTest, PermissionProblemsAreReportedAndTheFileLeftInPlace) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    const std::string bytes = ReadBytes(file);
+    auto untouched = [&] {
+        EXPECT_TRUE(ReadBytes(file) == bytes);
+        EXPECT_TRUE(FilesTagged(dir.path(), ".corrupt-").empty());
+    };
+    {
+        es::test::FaultVfs vfs;
+        vfs.unreadable = file;
+        auto opened = OpenGame(file);
+        EXPECT_NE(opened.error.find("cannot be read"), std::string::npos) << opened.error;
+        EXPECT_NE(opened.error.find("left where it is"), std::string::npos) << opened.error;
+        EXPECT_EQ(opened.warning, "");
+        EXPECT_TRUE(opened.store->path().empty());
+        untouched();
+    }
+    {
+        es::test::FaultVfs vfs;
+        vfs.readOnly = file;
+        auto opened = OpenGame(file);
+        EXPECT_NE(opened.error.find("read-only"), std::string::npos) << opened.error;
+        ExpectGameValues(*opened.store);
+        EXPECT_TRUE(opened.store->path().empty());
+        untouched();
+    }
+    {
+        es::test::FaultVfs vfs;
+        vfs.lockedFolder = dir.path();
+        auto fresh = OpenGame(dir / "other.sqlite");
+        EXPECT_NE(fresh.error.find("could not be created"), std::string::npos) << fresh.error;
+        EXPECT_TRUE(fresh.store->path().empty());
+        EXPECT_FALSE(fs::exists(dir / "other.sqlite"));
+    }
+    ExpectSavingWorks(file);
+}
+
+TEST(ProgressStoreTest, FullDiskIsToldOnceAndSavingResumesWhenSpaceReturns) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    es::test::FaultVfs vfs;
+    auto opened = OpenGame(file);
+    ProgressStore& store = *opened.store;
+    store.SetInt("lvl", 3);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(store.problemCount(), 0);
+
+    vfs.diskFull = true;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i) {
+        store.SetInt("lvl", 4 + i % 2);
+        store.SetFloat("currentExp", static_cast<float>(i));
+        store.Tick(ProgressStore::kAutoFlushSeconds);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(vfs.refusedWrites, 0);
+    EXPECT_TRUE(store.dirty());
+    EXPECT_NE(store.lastError().find("disk is full"), std::string::npos) << store.lastError();
+    EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
+    EXPECT_EQ(said.find("disk is full"), said.rfind("disk is full")) << "said once: " << said;
+    EXPECT_EQ(store.problemCount(), 1);
+    EXPECT_NE(store.problem().find("not being saved"), std::string::npos) << store.problem();
+
+    vfs.diskFull = false;
+    testing::internal::CaptureStderr();
+    store.Tick(ProgressStore::kAutoFlushSeconds);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(store.problem(), "");
+    opened.store.reset();
+    auto reopened = OpenGame(file);
+    EXPECT_EQ(reopened.store->GetInt("lvl", 0), 5);
+    EXPECT_EQ(reopened.store->GetFloat("currentExp", 0.0f), 19.0f);
+}
+
+TEST(ProgressStoreTest, JournalStaysSmallOverManyFlushes) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    auto opened = OpenGame(file);
+    uintmax_t largest = 0;
+    for (int i = 0; i < 300; ++i) {
+        for (const auto& k : es::game::AllKeys()) {
+            if (k.kind == ProgressStore::Kind::Int)
+                opened.store->SetInt(k.name, i % 2);
+            else
+                opened.store->SetFloat(k.name, static_cast<float>(i));
+        }
+        ASSERT_TRUE(opened.store->Flush());
+        std::error_code ec;
+        largest = std::max(largest, fs::file_size(Sidecar(file, "-wal"), ec));
+    }
+    EXPECT_LE(largest, 64u * 1024u);
+}
+
+TEST(ProgressStoreTest, FileWithUnknownRowsAndHugeValuesLoadsOnlyTheGamesKeys) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteGameFile(file);
+    SqlPastChecks(file,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                  " INSERT INTO progress SELECT 'junk' || i, 'int', i FROM n;"
+                  "INSERT INTO progress VALUES (CAST(zeroblob(10000000) AS TEXT) || 'x', 'int', 1);"
+                  "INSERT INTO progress VALUES ('Score', 'float', CAST(zeroblob(5000000) AS TEXT) || 'x');");
+    auto opened = OpenGame(file);
+    EXPECT_EQ(opened.error, "");
+    EXPECT_NE(opened.warning.find("keys the game does not know"), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find("\"Score\""), std::string::npos) << opened.warning;
+    ExpectGameValues(*opened.store);
+    EXPECT_FALSE(opened.store->HasKey("junk1"));
+    EXPECT_FALSE(opened.store->HasKey("Score"));
+    opened.store.reset();
+    EXPECT_LT(fs::file_size(file), 64u * 1024u) << "the fresh file holds the game's keys only";
+    ExpectSavingWorks(file);
+}
+
+TEST(ProgressStoreTest, FileWithoutRulesLoadsAtMostTheRowLimit) {
+    TempDir dir;
+    const fs::path file = dir / "progress.sqlite";
+    WriteStoreFile(file,
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+                   " INSERT INTO progress SELECT 'k' || i, 'int', i FROM n;");
+    auto opened = ProgressStore::Open(file);
+    EXPECT_NE(opened.warning.find("more than 4096 rows"), std::string::npos) << opened.warning;
+    EXPECT_EQ(opened.store->path(), file);
+}
+
+TEST(ProgressStoreTest, RandomDamageNeverStopsSaving) {
+    TempDir dir;
+    const fs::path good = dir / "good.sqlite";
+    WriteGameFile(good);
+    const std::string original = ReadBytes(good);
+    std::mt19937 gen(11);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = original;
+        const int flips = 1 + static_cast<int>(gen() % 4);
+        for (int k = 0; k < flips; ++k) {
+            // Mostly the header and the table page, where damage hurts most.
+            const size_t at = gen() % 2 ? gen() % 100 : 4096 + gen() % 4096;
+            bytes[at] = static_cast<char>(bytes[at] ^ (1u << (gen() % 8)));
+        }
+        const fs::path file = dir.path() / ("m" + std::to_string(round) + ".sqlite");
+        WriteBytes(file, bytes);
+        {
+            auto opened = OpenGame(file);
+            ASSERT_TRUE(opened.store);
+            EXPECT_EQ(opened.error, "") << "round " << round;
+            EXPECT_EQ(opened.store->path(), file) << "round " << round;
+        }
+        auto reopened = OpenGame(file);
+        EXPECT_EQ(reopened.warning, "") << "round " << round << ": the damage was dealt with the first time";
+        EXPECT_EQ(reopened.error, "") << "round " << round;
+    }
 }
