@@ -6,8 +6,8 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Input.h"
 
 namespace es::frontend {
 
@@ -37,8 +37,21 @@ const DefaultKey kDefaultKeys[] = {
     {"I", {"Mine", "MineButton"}},
     {"O", {"Levitation", "LevitationButton"}},
     {"P", {"Controll", "ControlButton"}},
-    {"E", {"InventoryButtonGold", "InventoryButton", "PotionsButton"}},
-    {"Escape", {"PauseButton", "ResumeButton", "CloseButton", "BackButton", "Back"}},
+    {"E", {"InventoryButtonGold", "InventoryButton", "PotionsButton", "InventoryCloseButton"}},
+    {"Escape", {"PauseButton", "InventoryCloseButton", "ResumeButton", "CloseButton", "BackButton", "Back"}},
+    // The potions panel: drink with 1-6, buy with F1-F6, in the order of its rows.
+    {"1", {"HpUseButton"}},
+    {"2", {"ManaUseButton"}},
+    {"3", {"DamageUseButton"}},
+    {"4", {"DefUseButton"}},
+    {"5", {"SpeedUseButton"}},
+    {"6", {"NoNameUseButton"}},
+    {"F1", {"HpBuyButton"}},
+    {"F2", {"ManaBuyButton"}},
+    {"F3", {"DamageBuyButton"}},
+    {"F4", {"DefBuyButton"}},
+    {"F5", {"SpeedBuyButton"}},
+    {"F6", {"NoNameBuyButton"}},
     {"Return", {"PlayButton", "OkButton"}},
 };
 

@@ -9,7 +9,9 @@
 #include "combat/PlayerAttack.h"
 #include "economy/GoldGiver.h"
 #include "economy/GoldSpawnerHealth.h"
+#include "economy/Inventory.h"
 #include "economy/PvECoinsGiver.h"
+#include "flow/Languages.h"
 #include "platform/data/AssetDb.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/Engine.h"
@@ -92,6 +94,55 @@ TEST_F(BattleEconomyTest, StrikingTheGoldMineThrowsItsLootFiveTimes) {
     EXPECT_FLOAT_EQ(gold->Rcoins, 35.0f);
     EXPECT_FLOAT_EQ(crystals->RCrystals, 5.0f);
     EXPECT_TRUE(mine->activeInHierarchy());
+}
+
+TEST_F(BattleEconomyTest, ThePotionsPanelPausesBuysWithTheBattlesGoldAndDrinks) {
+    auto button = [&](const char* path) { return scene().FindAnyByPath(path)->GetComponent<Button>(); };
+    auto* inventory = scene().Find("Canvas")->GetComponent<es::game::Inventory>();
+    gold->PlusGold(12.0f);
+    Run(2);
+    ASSERT_TRUE(button("Canvas/InventoryButtonGold")->Click());
+    EXPECT_TRUE(scene().FindAnyByPath("Canvas/InventoryPanel")->activeSelf());
+    EXPECT_FALSE(scene().FindAnyByPath("Canvas/PauseButton")->activeSelf());
+    EXPECT_FLOAT_EQ(engine->timeScale(), 0.0f);
+    Run(1);
+    EXPECT_EQ(Label("Canvas/InventoryPanel/Gold/Amount"), "12");
+    EXPECT_TRUE(button("Canvas/InventoryPanel/HpRow/HpBuyButton")->Click());
+    Run(1);
+    EXPECT_EQ(inventory->HpPotion, 2);
+    EXPECT_EQ(Label("Canvas/InventoryPanel/HpRow/Count"), "2");
+    EXPECT_EQ(Label("Canvas/InventoryPanel/Gold/Amount"), "2");
+    EXPECT_FALSE(button("Canvas/InventoryPanel/DamageRow/DamageBuyButton")->interactable);  // 15 > 2
+    EXPECT_TRUE(button("Canvas/InventoryPanel/HpRow/HpUseButton")->Click());
+    Run(1);
+    EXPECT_TRUE(inventory->HpPotionInUse);
+    EXPECT_FALSE(button("Canvas/InventoryPanel/HpRow/HpUseButton")->interactable);
+    EXPECT_TRUE(scene().FindAnyByPath("Canvas/HUD/Buffs/HpBuff")->activeSelf());
+    EXPECT_TRUE(button("Canvas/InventoryPanel/InventoryCloseButton")->Click());
+    EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
+    EXPECT_TRUE(scene().FindAnyByPath("Canvas/PauseButton")->activeSelf());
+    EXPECT_TRUE(scene().FindAnyByPath("Canvas/InventoryButtonGold")->activeSelf());
+    Run(11 * 60);
+    EXPECT_FALSE(inventory->HpPotionInUse);
+    EXPECT_FALSE(scene().FindAnyByPath("Canvas/HUD/Buffs/HpBuff")->activeSelf());
+}
+
+TEST_F(BattleEconomyTest, EveryWordOfThePotionsPanelSpeaksThreeLanguages) {
+    for (const char* root : {"Canvas/InventoryPanel", "Canvas/InventoryInfoPanel",
+                             "Canvas/InventoryButtonGold", "Canvas/GameOverPanel/CrystalsLabel"}) {
+        std::vector<GameObject*> todo = {scene().FindAnyByPath(root)};
+        ASSERT_TRUE(todo.back()) << root;
+        while (!todo.empty()) {
+            GameObject* go = todo.back();
+            todo.pop_back();
+            for (GameObject* child : go->children()) todo.push_back(child);
+            const Text* text = go->GetComponent<Text>();
+            if (!text || text->text.find_first_not_of("0123456789?") == std::string::npos) continue;
+            const auto* languages = go->GetComponent<es::game::Languages>();
+            EXPECT_TRUE(languages && !languages->Ukr.empty() && !languages->Rus.empty())
+                << root << ": " << text->text;
+        }
+    }
 }
 
 }  // namespace
