@@ -111,7 +111,9 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     int level = 1;
     OptionSet options("emberstaff sim",
                       "Runs a scene headless at a fixed 1/60 s frame and prints a summary. The run is\n"
-                      "the same for the same seed. The progress store is in memory unless --store is given.");
+                      "the same for the same seed. The progress store is in memory unless --store is given.\n"
+                      "On the battle the heroine plays herself; on a skill screen (2, 6) the attribute\n"
+                      "points and then the crystals are spent through its buttons from 0.5 s on.");
     options.Int("scene", "N", &scene, 0, kMaxSceneIndex, "build index to run (default: the battle, 1)")
         .Number("seconds", "S", &o.seconds, 0.0, kMaxSimSeconds, "game seconds to run (default 60)")
         .Unsigned("seed", "K", &o.seed, "seed of the random source (default 1)")
