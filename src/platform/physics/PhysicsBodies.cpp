@@ -99,6 +99,18 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsBody& pb, bool fresh) {
 /// the game's mass is authored, so put it back, keeping the fixtures' centre.
 void PhysicsWorld::Impl::RefreshMass(PhysicsBody& pb) {
     b2Body* b = pb.body;
+    pb.minHalfExtent = b2_maxFloat;
+    pb.maxHalfExtent = 0.0f;
+    b2Transform identity;
+    identity.SetIdentity();
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, identity, 0);
+        const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
+        pb.minHalfExtent = std::min(pb.minHalfExtent, std::min(half.x, half.y));
+        pb.maxHalfExtent =
+            std::max(pb.maxHalfExtent, b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound)).Length());
+    }
     if (b->GetType() != b2_dynamicBody) {
         if (pb.rb) pb.appliedMass = pb.rb->mass;
         return;

@@ -12,6 +12,7 @@ namespace es::platform {
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity * kScale)) {
     world.SetAllowSleeping(false);  // a sleeping body is invisible to fixed triggers
     world.SetContinuousPhysics(true);
+    world.SetContinuousForBulletsOnly(true);  // the bodies fast enough are marked each step
     world.SetContactListener(this);
     world.SetContactFilter(this);
     b2BodyDef def;
@@ -40,7 +41,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
-    w.PreStep();
+    w.PreStep(dt);
     w.ReadCollisionMatrix();
     w.SenseRegions();
     w.stepping = true;
@@ -55,7 +56,7 @@ void PhysicsWorld::Step(float dt) {
 
 // ---- the step ----------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::PreStep() {
+void PhysicsWorld::Impl::PreStep(float dt) {
     const size_t count = bodies.size();
     for (size_t i = 0; i < count; ++i) {
         // The records are scattered over the heap: ask for the next bodies'
@@ -101,22 +102,37 @@ void PhysicsWorld::Impl::PreStep() {
         }
         Rigidbody2D& rb = *pb.rb;
         ApplySettings(pb, false);
+        b2Vec2 after = b->GetLinearVelocity();  // what the step may reach, for the sweep decision
         if (rb.bodyType == BodyType2D::Dynamic) {
             Vec2 force = rb.pendingForce_;
-            if ((force.x != 0.0f || force.y != 0.0f) && Finite(force))
+            b2Vec2 push(0.0f, 0.0f);
+            if ((force.x != 0.0f || force.y != 0.0f) && Finite(force)) {
                 b->ApplyForceToCenter(ToB2(force), true);
+                push = ToB2(force);
+            }
             b2Vec2 v = b->GetLinearVelocity();
             if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionX)) v.x = 0.0f;
             if (rb.HasConstraint(RigidbodyConstraints2D::FreezePositionY)) v.y = 0.0f;
             b->SetLinearVelocity(v);
+            const float invMass = b->GetMass() > 0.0f ? 1.0f / b->GetMass() : 0.0f;
+            after = v + dt * (b->GetGravityScale() * world.GetGravity() + invMass * push);
         }
         rb.pendingForce_ = {};
         pb.prePos = b->GetPosition();
         pb.preAngle = b->GetAngle();
         pb.preVelocity = b->GetLinearVelocity();
         pb.preAngularVelocity = b->GetAngularVelocity();
+        if (rb.bodyType != BodyType2D::Static) UpdateContinuous(pb, after, dt);
     }
     if (kickNeeded) Kick();
+}
+
+void PhysicsWorld::Impl::UpdateContinuous(PhysicsBody& pb, b2Vec2 velocityAfter, float dt) {
+    b2Body* b = pb.body;
+    const float speed = std::max(b->GetLinearVelocity().Length(), velocityAfter.Length()) +
+                        std::fabs(b->GetAngularVelocity()) * pb.maxHalfExtent;
+    const bool sweep = speed * dt > 0.5f * pb.minHalfExtent;
+    if (b->IsBullet() != sweep) b->SetBullet(sweep);
 }
 
 void PhysicsWorld::Impl::StartMoving(PhysicsBody& pb) {

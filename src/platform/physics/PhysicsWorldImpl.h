@@ -97,6 +97,10 @@ struct PhysicsBody {
     float preAngularVelocity = 0.0f;
     float preZ = 0.0f;
     Rotation preRotation;
+    // The smallest and largest half-width of the body's solid shapes (metres),
+    // for telling whether a step can carry it through something.
+    float minHalfExtent = b2_maxFloat;
+    float maxHalfExtent = 0.0f;
 };
 
 struct PhysicsShape {
@@ -318,7 +322,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                      const Collision2D* col);
 
     // ---- the step ------------------------------------------------------------------
-    void PreStep();
+    void PreStep(float dt);
+    /// Sweeps the body in this step (Box2D's continuous collision) only if the
+    /// step may carry it further than half its thinnest half-width: slower bodies
+    /// cannot pass through anything, and sweeping them is most of the cost.
+    void UpdateContinuous(PhysicsBody& pb, b2Vec2 velocityAfter, float dt);
 
     void StartMoving(PhysicsBody& pb);
 

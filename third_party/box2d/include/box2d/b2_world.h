@@ -158,6 +158,13 @@ public:
 	void SetContinuousPhysics(bool flag) { m_continuousPhysics = flag; }
 	bool GetContinuousPhysics() const { return m_continuousPhysics; }
 
+	/// Emberstaff: continuous collision only for bullets. Upstream computes the
+	/// time of impact of every dynamic body against every static one it touches,
+	/// each step; with this on, only pairs with a bullet are swept, so the game
+	/// marks as bullets the bodies fast enough to tunnel. Off by default.
+	void SetContinuousForBulletsOnly(bool flag) { m_continuousBulletsOnly = flag; }
+	bool GetContinuousForBulletsOnly() const { return m_continuousBulletsOnly; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -254,6 +261,7 @@ private:
 	// These are for debugging the solver.
 	bool m_warmStarting;
 	bool m_continuousPhysics;
+	bool m_continuousBulletsOnly = false;  // Emberstaff, see SetContinuousForBulletsOnly
 	bool m_subStepping;
 
 	bool m_stepComplete;

@@ -666,6 +666,12 @@ void b2World::SolveTOI(const b2TimeStep& step)
 					continue;
 				}
 
+				// Emberstaff: with continuous collision for bullets only, a pair needs a bullet.
+				if (m_continuousBulletsOnly && bA->IsBullet() == false && bB->IsBullet() == false)
+				{
+					continue;
+				}
+
 				// Compute the TOI for this contact.
 				// Put the sweeps onto the same time interval.
 				float alpha0 = bA->m_sweep.alpha0;
