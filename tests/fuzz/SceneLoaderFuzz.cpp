@@ -19,65 +19,15 @@
 #include <vector>
 
 #include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneLoader.h"
+#include "support/LoaderBehaviours.h"
 
 namespace {
 
 using namespace es::platform;
 namespace fs = std::filesystem;
-
-// The loader fixtures' two behaviours, so that the seed files load cleanly: one
-// with one field of every kind (every value check is reachable), one to point at.
-class LoaderTarget : public Behaviour {
-    ES_COMPONENT(LoaderTarget)
-    std::string label;
-    void Poke() {}
-    static void Describe(TypeBuilder& t) {
-        t.Field("label", &LoaderTarget::label);
-        t.Op("Poke", &LoaderTarget::Poke);
-    }
-};
-
-class LoaderProbe : public Behaviour {
-    ES_COMPONENT(LoaderProbe)
-    bool flag = false;
-    int count = 0;
-    float speed = 0.0f;
-    std::string label;
-    Vec3 offset;
-    Color tint;
-    Ref<GameObject> target;
-    Ref<LoaderTarget> peer;
-    TemplateRef spawn;
-    std::vector<float> speeds;
-    std::vector<int> counts;
-    std::vector<std::string> labels;
-    std::vector<Ref<GameObject>> points;
-    std::vector<TemplateRef> spawns;
-    std::vector<EventCall> onClick;
-    void Add(int) {}
-
-    static void Describe(TypeBuilder& t) {
-        t.Field("flag", &LoaderProbe::flag);
-        t.Field("count", &LoaderProbe::count);
-        t.Field("speed", &LoaderProbe::speed);
-        t.Field("label", &LoaderProbe::label);
-        t.Field("offset", &LoaderProbe::offset);
-        t.Field("tint", &LoaderProbe::tint);
-        t.Field("target", &LoaderProbe::target);
-        t.Field("peer", &LoaderProbe::peer);
-        t.Field("spawn", &LoaderProbe::spawn);
-        t.Field("speeds", &LoaderProbe::speeds);
-        t.Field("counts", &LoaderProbe::counts);
-        t.Field("labels", &LoaderProbe::labels);
-        t.Field("points", &LoaderProbe::points);
-        t.Field("spawns", &LoaderProbe::spawns);
-        t.Field("onClick", &LoaderProbe::onClick);
-        t.Op("Add", &LoaderProbe::Add);
-    }
-};
 
 void Fail(const char* what) {
     std::fprintf(stderr, "scene_loader_fuzz: %s\n", what);
@@ -86,6 +36,8 @@ void Fail(const char* what) {
 
 }  // namespace
 
+using es::test::LoaderProbe;
+using es::test::LoaderTarget;
 ES_REGISTER(LoaderProbe)
 ES_REGISTER(LoaderTarget)
 

@@ -13,71 +13,18 @@
 #include <vector>
 
 #include "platform/data/AssetDb.h"
-#include "platform/physics/PhysicsLayers.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "support/LoaderBehaviours.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;
+using es::test::LoaderProbe;
+using es::test::LoaderTarget;
 using es::test::TestWorld;
 namespace fs = std::filesystem;
 
 namespace {
-
-class LoaderTarget : public Behaviour {
-    ES_COMPONENT(LoaderTarget)
-    std::string label;
-    int pokes = 0;
-    void Poke() { ++pokes; }
-
-    static void Describe(TypeBuilder& t) {
-        t.Field("label", &LoaderTarget::label);
-        t.Op("Poke", &LoaderTarget::Poke);
-    }
-};
-
-class LoaderProbe : public Behaviour {
-    ES_COMPONENT(LoaderProbe)
-    bool flag = false;
-    int count = 0;
-    float speed = 0.0f;
-    std::string label;
-    Vec3 offset;
-    Color tint;
-    Ref<GameObject> target;
-    Ref<LoaderTarget> peer;
-    TemplateRef spawn;
-    std::vector<float> speeds;
-    std::vector<int> counts;
-    std::vector<std::string> labels;
-    std::vector<Ref<GameObject>> points;
-    std::vector<TemplateRef> spawns;
-    std::vector<EventCall> onClick;
-    Ref<LoaderProbe> twin;  // a reference to its own kind, as twinned enemies hold
-    int total = 0;
-    int awakes = 0;
-    void Add(int n) { total += n; }
-    void Awake() override { ++awakes; }
-
-    static void Describe(TypeBuilder& t) {
-        t.Field("flag", &LoaderProbe::flag);
-        t.Field("count", &LoaderProbe::count);
-        t.Field("speed", &LoaderProbe::speed);
-        t.Field("label", &LoaderProbe::label);
-        t.Field("offset", &LoaderProbe::offset);
-        t.Field("tint", &LoaderProbe::tint);
-        t.Field("target", &LoaderProbe::target);
-        t.Field("peer", &LoaderProbe::peer);
-        t.Field("spawn", &LoaderProbe::spawn);
-        t.Field("speeds", &LoaderProbe::speeds);
-        t.Field("counts", &LoaderProbe::counts);
-        t.Field("labels", &LoaderProbe::labels);
-        t.Field("points", &LoaderProbe::points);
-        t.Field("spawns", &LoaderProbe::spawns);
-        t.Field("onClick", &LoaderProbe::onClick);
-        t.Field("twin", &LoaderProbe::twin);
-        t.Op("Add", &LoaderProbe::Add);
-    }
-};
 
 const fs::path kFixtures = fs::path(ES_TEST_FIXTURES) / "loader";
 const fs::path kGood = kFixtures / "good";
