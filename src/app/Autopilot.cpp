@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/scene/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PlatformerController.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Ui.h"
 
@@ -45,14 +45,13 @@ void Autopilot::Bind(Scene& scene) {
     // Panels start hidden, so look them up whether or not they are shown.
     auto find = [&](const std::string& path) { return scene.FindAnyByPath(path); };
     heroine_ = find(layout_.heroine);
-    controller_ = heroine_ ? heroine_->GetComponent<platform::PlatformerController>() : nullptr;
+    controller_ = platform::FindComponentOn<platform::PlatformerController>(heroine_.get());
     feet_ = heroine_ ? heroine_->FindChild("GroundCheck") : nullptr;
     left_ = find(layout_.left);
     right_ = find(layout_.right);
     jump_ = find(layout_.jump);
     strike_ = find(layout_.strike);
-    GameObject* bar = find(layout_.healthBar);
-    healthBar_ = bar ? bar->GetComponent<platform::Slider>() : nullptr;
+    healthBar_ = platform::FindComponentOn<platform::Slider>(find(layout_.healthBar));
     gameOver_ = find(layout_.gameOverPanel);
     newBattle_ = find(layout_.newBattle);
     restingPlace_ = nullptr;

@@ -69,10 +69,8 @@ void BattleReport::EnterScene(platform::Engine& engine, platform::Scene& scene) 
     trackedKeys_.clear();
     clocks_.clear();
     heroineDown_ = false;
-    platform::GameObject* character = scene.Find("Character");
-    heroine_ = character ? character->GetComponent<game::Damage>() : nullptr;
-    platform::GameObject* canvas = scene.Find("Canvas");
-    growth_ = canvas ? canvas->GetComponent<game::MobStatUpgrader>() : nullptr;
+    heroine_ = scene.FindComponent<game::Damage>("Character");
+    growth_ = scene.FindComponent<game::MobStatUpgrader>("Canvas");
     // Only a scene with a heroine and spawn points counts as a battle.
     for (game::WaveSpawner* spawner : scene.FindObjectsOfType<game::WaveSpawner>())
         clocks_.push_back({spawner, spawner->Timer});

@@ -47,9 +47,7 @@ void AttackTrigger::OnTriggerEnter2D(platform::Collider2D& other) {
 }
 
 void AttackTrigger::ReadDamagePotion() {
-    GameObject* canvas = Find("Canvas");
-    if (Inventory* inventory = canvas ? canvas->GetComponent<Inventory>() : nullptr)
-        damageX2 = inventory->DamagePotionInUse;
+    if (Inventory* inventory = FindComponent<Inventory>("Canvas")) damageX2 = inventory->DamagePotionInUse;
 }
 
 void AttackTrigger::NotifyGoldMine(GameObject& struck) const {

@@ -3,12 +3,12 @@
 #include "combat/ManaScript.h"
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
+#include "platform/core/Format.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/core/Format.h"
+#include "platform/presentation/Rendering.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Random.h"
-#include "platform/presentation/Rendering.h"
 #include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 
@@ -116,8 +116,8 @@ void Damage::Describe(TypeBuilder& t) {
 // ---- creation and refresh ---------------------------------------------------------
 
 void Damage::Start() {
-    if (GameObject* go = Find(kBlockSound)) Block = go->GetComponent<AudioSource>();
-    if (GameObject* go = Find(kCritSound)) Crit = go->GetComponent<AudioSource>();
+    Block = FindComponent<AudioSource>(kBlockSound);
+    Crit = FindComponent<AudioSource>(kCritSound);
 
     const ProgressStore& s = store();
     BaseHealth = keys::BaseHealth.Get(s, BaseHealth);
@@ -134,7 +134,7 @@ void Damage::Start() {
     ComputeMaximum();
     currenthealth = maxhealth;
 
-    if (GameObject* go = Find(kMainCamera)) CameraAnim = go->GetComponent<Animator>();
+    CameraAnim = FindComponent<Animator>(kMainCamera);
     if (EvadeChance > kEvadeCap) EvadeChance = kEvadeCap;
 
     sprite = gameObject().GetComponentInChildren<SpriteRenderer>();
@@ -179,14 +179,14 @@ void Damage::Hit(float amount, bool critical) {
         return;
     }
 
-    if (Roll(EvadeChance)) {
+    if (random().Chance(EvadeChance)) {
         ShowHere(FloatingEvade);
         if (SpriteRenderer* look = sprite.get()) look->color = Color{R, G, B, A * kEvadeFlashAlpha};
         Invoke("EvadeEffectIsOver", kEvadeFlashTime);
         return;
     }
 
-    const bool blocked = Roll(BlockChancePer);
+    const bool blocked = random().Chance(BlockChancePer);
 
     // Defence, then block, then the potion.
     float a = amount * (100.0f - DefensePer) / 100.0f;
@@ -201,7 +201,7 @@ void Damage::Hit(float amount, bool critical) {
     if (!critical) {
         if (blocked) {
             ShowText(FloatingDamageBlock, shown);
-            if (AudioSource* s = Block.get()) s->Play();
+            platform::Play(Block);
             ShowAsChild(BlockRepulse);
         } else {
             ShowText(FloatingDamage, shown);
@@ -210,9 +210,8 @@ void Damage::Hit(float amount, bool critical) {
         if (blocked) {
             ShowText(FloatingDamageCritBlock, shown + "!");
             // Under the defence potion a blocked critical hit is heard only as a critical one.
-            if (!DefPotionUsed)
-                if (AudioSource* s = Block.get()) s->Play();
-            if (AudioSource* s = Crit.get()) s->Play();
+            if (!DefPotionUsed) platform::Play(Block);
+            platform::Play(Crit);
             ShowAsChild(BlockRepulse);
         } else {
             ShowText(FloatingDamageCrit, shown + "!");
@@ -229,8 +228,7 @@ void Damage::Hit(float amount, bool critical) {
 void Damage::AbsorbIntoMana(float damage) {
     // Only damage is paid from mana; a heal passed through a hit entry point stays health.
     if (!(damage > 0.0f)) return;
-    GameObject* heroine = Find(kCharacter);
-    ManaScript* mana = heroine ? heroine->GetComponent<ManaScript>() : nullptr;
+    ManaScript* mana = FindComponent<ManaScript>(kCharacter);
     if (!mana) return;
     currentMana = mana->currentmana;
     // Unlike an enemy's, hers needs no roll and takes a hit her mana just covers.
@@ -244,10 +242,6 @@ void Damage::AbsorbIntoMana(float damage) {
     ShowAsChild(MagicAbsorbationEffect);
     ShowHere(MagicAbsorbationHitEffect);
     MagicAbsorbationParticlesOn = true;
-}
-
-bool Damage::Roll(float chance) {
-    return chance > random().Value() * 100.0f;
 }
 
 void Damage::EvadeEffectIsOver() {
@@ -336,35 +330,35 @@ void Damage::Heal(float heal) {
 
 void Damage::DeathVisuals() {
     if (Animator* a = anim.get()) a->SetTrigger("Death");
-    SetShown(InvisPlat, true);
-    SetShown(KillAll, true);
-    SetShown(Inventory, false);
-    SetShown(MainBar, false);
-    SetShown(distance, false);
-    SetShown(pause, false);
-    SetShown(Hole1, false);
-    SetShown(Hole2, false);
+    platform::Show(InvisPlat, true);
+    platform::Show(KillAll, true);
+    platform::Show(Inventory, false);
+    platform::Show(MainBar, false);
+    platform::Show(distance, false);
+    platform::Show(pause, false);
+    platform::Show(Hole1, false);
+    platform::Show(Hole2, false);
 }
 
 void Damage::ReviveVisuals() {
     if (Animator* a = anim.get()) a->SetTrigger("Revive");
-    SetShown(GameOver, false);
-    SetShown(InvisPlat, false);
-    SetShown(KillAll, false);
-    SetShown(MainBar, true);
-    SetShown(distance, true);
-    SetShown(Hole1, true);
-    SetShown(Hole2, true);
+    platform::Show(GameOver, false);
+    platform::Show(InvisPlat, false);
+    platform::Show(KillAll, false);
+    platform::Show(MainBar, true);
+    platform::Show(distance, true);
+    platform::Show(Hole1, true);
+    platform::Show(Hole2, true);
     // Inventory and pause stay hidden after a revive.
     SetBar(currenthealth / maxhealth);
 }
 
 void Damage::RevivePanelOn() {
-    SetShown(RevivePanel, true);
+    platform::Show(RevivePanel, true);
 }
 
 void Damage::Dying() {
-    SetShown(GameOver, true);
+    platform::Show(GameOver, true);
 }
 
 // ---- helpers ----------------------------------------------------------------------------
@@ -388,15 +382,10 @@ void Damage::ShowAsChild(const TemplateRef& templ) {
     if (templ) Instantiate(templ, transform().position(), Rotation::Identity(), &gameObject());
 }
 
-void Damage::SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* go = object.get()) go->SetActive(shown);
-}
-
 // ---- what Damage polls and sets on other behaviours ---------------------------------------
 
 void Damage::RefreshPotionFlags() {
-    GameObject* canvas = Find(kCanvas);
-    const es::game::Inventory* inventory = canvas ? canvas->GetComponent<es::game::Inventory>() : nullptr;
+    const es::game::Inventory* inventory = FindComponent<es::game::Inventory>(kCanvas);
     if (!inventory) return;
     PRegenActivator = inventory->HpPotionInUse;
     DefPotionUsed = inventory->DefPotionInUse;
@@ -407,9 +396,7 @@ void Damage::RefreshPotionFlags() {
 void Damage::RefreshReviveFlag() {}
 
 void Damage::SetGrowthBlock(bool block) {
-    GameObject* canvas = Find(kCanvas);
-    if (MobStatUpgrader* growth = canvas ? canvas->GetComponent<MobStatUpgrader>() : nullptr)
-        growth->Block = block;
+    if (MobStatUpgrader* growth = FindComponent<MobStatUpgrader>(kCanvas)) growth->Block = block;
 }
 
 ES_REGISTER(Damage)

@@ -152,8 +152,6 @@ class Damage : public platform::Behaviour {
     void ShowText(const platform::TemplateRef& templ, const std::string& text);
     void ShowHere(const platform::TemplateRef& templ);
     void ShowAsChild(const platform::TemplateRef& templ);
-    bool Roll(float chance);
-    static void SetShown(const platform::Ref<platform::GameObject>& object, bool shown);
     void RefreshPotionFlags();
     void RefreshReviveFlag();
     void SetGrowthBlock(bool block);

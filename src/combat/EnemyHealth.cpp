@@ -2,15 +2,15 @@
 
 #include "enemies/EnemyWalk.h"
 #include "enemies/MobStatUpgrader.h"
+#include "platform/core/Format.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/core/Format.h"
-#include "platform/scene/GameObject.h"
-#include "platform/physics/PhysicsLayers.h"
-#include "platform/services/Random.h"
 #include "platform/presentation/Rendering.h"
-#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Random.h"
 #include "platform/ui/Ui.h"
 #include "progress/Levels.h"
 
@@ -18,30 +18,12 @@ namespace es::game {
 
 using platform::AudioSource;
 using platform::GameObject;
+using platform::Play;
+using platform::SetFill;
+using platform::Show;
 using platform::TemplateRef;
 
 namespace {
-
-bool Roll(platform::Random& random, float chancePercent) {
-    return chancePercent > random.Value() * 100.0f;
-}
-
-void Play(const platform::Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Play();
-}
-
-AudioSource* SoundNamed(const platform::Scene& scene, std::string_view name) {
-    GameObject* go = scene.Find(name);
-    return go ? go->GetComponent<AudioSource>() : nullptr;
-}
-
-void Show(const platform::Ref<GameObject>& object, bool shown) {
-    if (GameObject* go = object.get()) go->SetActive(shown);
-}
-
-void SetFill(const platform::Ref<platform::Slider>& fill, float value) {
-    if (platform::Slider* s = fill.get()) s->SetValue(value);
-}
 
 /// Calls `op` of the behaviour named `typeName` on `go`; skipped when it is not there.
 void CallOperation(GameObject* go, const char* typeName, const char* op) {
@@ -69,20 +51,19 @@ void EnemyHealth::Start() {
 }
 
 void EnemyHealth::FindSounds() {
-    const platform::Scene& s = scene();
-    Block = SoundNamed(s, "BlockSound");
-    Crit = SoundNamed(s, "CritSound");
+    Block = FindComponent<AudioSource>("BlockSound");
+    Crit = FindComponent<AudioSource>("CritSound");
     if (BatSound) {
-        DeathSound = SoundNamed(s, "BatDeath");
-        GetHitSound1 = GetHitSound2 = GetHitSound3 = SoundNamed(s, "BatGetHit");
+        DeathSound = FindComponent<AudioSource>("BatDeath");
+        GetHitSound1 = GetHitSound2 = GetHitSound3 = FindComponent<AudioSource>("BatGetHit");
     } else if (BossSound) {
-        DeathSound = SoundNamed(s, "BossDeath");
-        GetHitSound1 = GetHitSound2 = GetHitSound3 = SoundNamed(s, "BossGetHit");
+        DeathSound = FindComponent<AudioSource>("BossDeath");
+        GetHitSound1 = GetHitSound2 = GetHitSound3 = FindComponent<AudioSource>("BossGetHit");
     } else {
-        DeathSound = SoundNamed(s, "KnightDeath");
-        GetHitSound1 = SoundNamed(s, "KnightGetHit1");
-        GetHitSound2 = SoundNamed(s, "KnightGetHit2");
-        GetHitSound3 = SoundNamed(s, "KnightGetHit3");
+        DeathSound = FindComponent<AudioSource>("KnightDeath");
+        GetHitSound1 = FindComponent<AudioSource>("KnightGetHit1");
+        GetHitSound2 = FindComponent<AudioSource>("KnightGetHit2");
+        GetHitSound3 = FindComponent<AudioSource>("KnightGetHit3");
     }
 }
 
@@ -139,14 +120,14 @@ void EnemyHealth::ChangeHealthCrit(float amount) {
 
 void EnemyHealth::ResolveHit(float amount, HitKind kind) {
     platform::Random& rnd = random();
-    if (Roll(rnd, EvadeChance)) {
+    if (rnd.Chance(EvadeChance)) {
         CreateHere(FloatingEvade, false);
         if (platform::SpriteRenderer* s = sprite.get()) s->color = {R, G, B, A * 0.5f};
         Invoke("EvadeEffectIsOver", 0.3f);
         HitTail();
         return;
     }
-    const bool blocked = Roll(rnd, BlockChancePer);
+    const bool blocked = rnd.Chance(BlockChancePer);
 
     // Defence first, then the block takes its share of what is left.
     float a = amount * (100.0f - DefPer) / 100.0f;
@@ -184,7 +165,7 @@ void EnemyHealth::AbsorbWithMana(float damage) {
     if (damage < 0.0f) return;
     if (!(damage < currentMana)) return;
     timerBetterManaRegen = 0.0f;
-    if (!Roll(random(), MagicAbsorbationRegenChance)) return;
+    if (!random().Chance(MagicAbsorbationRegenChance)) return;
 
     const float x = MagicAbsorbationRegenPer / 100.0f * damage;
     currenthealth += x;
@@ -210,9 +191,9 @@ void EnemyHealth::HitTail() {
 void EnemyHealth::PlayHitSound() {
     // One in three takes the first sound; of the rest, one in three the second.
     platform::Random& rnd = random();
-    if (rnd.Value() * 100.0f < 33.0f)
+    if (rnd.Chance(33.0f))
         Play(GetHitSound1);
-    else if (rnd.Value() * 100.0f < 33.0f)
+    else if (rnd.Chance(33.0f))
         Play(GetHitSound2);
     else
         Play(GetHitSound3);
@@ -324,7 +305,7 @@ void EnemyHealth::RunDeath() {
     std::array<TemplateRef*, 12> spawns = Spawns();
     std::array<float*, 12> chances = Chances();
     for (size_t i = 0; i < spawns.size(); ++i)
-        if (Roll(rnd, *chances[i])) CreateHere(*spawns[i], false);
+        if (rnd.Chance(*chances[i])) CreateHere(*spawns[i], false);
 
     DestroyObject(AliveIndicator.get());
     GiveExperienceToHeroine();
@@ -378,8 +359,7 @@ void EnemyHealth::Destroy() {
 // ---- reaching other behaviours ------------------------------------------------------------
 
 bool EnemyHealth::ReadGrowthCoefficient(float& k) const {
-    GameObject* canvas = Find("Canvas");
-    MobStatUpgrader* upgrader = canvas ? canvas->GetComponent<MobStatUpgrader>() : nullptr;
+    const MobStatUpgrader* upgrader = FindComponent<MobStatUpgrader>("Canvas");
     if (!upgrader) return false;
     k = upgrader->Coefficient;
     return true;
@@ -390,8 +370,7 @@ void EnemyHealth::CopyFacingFromWalk() {
 }
 
 void EnemyHealth::GiveExperienceToHeroine() const {
-    GameObject* character = Find("Character");
-    if (Levels* levels = character ? character->GetComponent<Levels>() : nullptr) levels->currentExp += exp;
+    if (Levels* levels = FindComponent<Levels>("Character")) levels->currentExp += exp;
 }
 
 void EnemyHealth::SpeedUpMovementAndAttacks() const {

@@ -5,8 +5,8 @@
 #include "combat/ManaRegenZone.h"
 #include "economy/Inventory.h"
 #include "platform/core/Format.h"
-#include "platform/scene/GameObject.h"
 #include "platform/presentation/Rendering.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
 #include "progress/StoreKeys.h"
 
@@ -182,15 +182,12 @@ void ManaScript::ShowBetterRegenEffect() {
 }
 
 bool ManaScript::StandsInManaZone() const {
-    GameObject* zoneObject = Find(ManaRegenZone::kObjectName);
-    if (!zoneObject) return false;
-    const ManaRegenZone* zone = zoneObject->GetComponent<ManaRegenZone>();
+    const ManaRegenZone* zone = FindComponent<ManaRegenZone>(ManaRegenZone::kObjectName);
     return zone && zone->manaRegen;
 }
 
 void ManaScript::RefreshManaPotionFlag() {
-    GameObject* canvas = Find(kCanvas);
-    if (const Inventory* inventory = canvas ? canvas->GetComponent<Inventory>() : nullptr)
+    if (const Inventory* inventory = FindComponent<Inventory>(kCanvas))
         manaPotionRegen = inventory->ManaPotionInUse;
 }
 

@@ -1,7 +1,7 @@
 #include "combat/MerixsCopyScript.h"
 
-#include "platform/presentation/Audio.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/presentation/Audio.h"
 #include "platform/scene/GameObject.h"
 
 namespace es::game {
@@ -9,8 +9,7 @@ namespace es::game {
 void MerixsCopyScript::Start() {
     Invoke("AttackColOff", 0.05f);
     Invoke("Destroy", 0.26f);
-    platform::GameObject* sound = Find("BaseCopyAttack");
-    BaseCopyAttack = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    BaseCopyAttack = FindComponent<platform::AudioSource>("BaseCopyAttack");
     if (platform::AudioSource* s = BaseCopyAttack.get()) s->Play();
 }
 

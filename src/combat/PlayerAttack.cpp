@@ -1,8 +1,8 @@
 #include "combat/PlayerAttack.h"
 
+#include "platform/physics/Collider2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Random.h"
 #include "progress/StoreKeys.h"
@@ -15,8 +15,7 @@ const platform::AnimatorParam kAttackingParam("Attacking");
 
 void PlayerAttack::Start() {
     anim = GetComponent<platform::Animator>();
-    platform::GameObject* sound = Find("BaseAttack");
-    BaseAttack = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    BaseAttack = FindComponent<platform::AudioSource>("BaseAttack");
     SetRegionOpen(false);
     MeleeAttackDoubleStrike = keys::MeleeAttackDoubleStrike.Get(store(), MeleeAttackDoubleStrike);
 }
@@ -57,7 +56,7 @@ void PlayerAttack::ActivateOff() {
 }
 
 void PlayerAttack::SpawnMerixsCopy() {
-    if (random().Value() * 100.0f < 50.0f) {
+    if (random().Chance(50.0f)) {
         if (platform::GameObject* point = SpawnPoint.get())
             Instantiate(MerixsCopy, point->transform().position(), platform::Rotation::Identity(),
                         &gameObject());

@@ -1,9 +1,9 @@
 #include "enemies/BossAttackCastTrigger.h"
 
 #include "combat/Damage.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/scene/GameObject.h"
 
 namespace es::game {
@@ -20,7 +20,7 @@ void BossAttackCastTrigger::Describe(platform::TypeBuilder& t) {
 }
 
 void BossAttackCastTrigger::Start() {
-    AttackSound = platform::FindComponentOn<platform::AudioSource>(Find("BossAttack"));
+    AttackSound = FindComponent<platform::AudioSource>("BossAttack");
 }
 
 void BossAttackCastTrigger::OnTriggerEnter2D(platform::Collider2D& other) {

@@ -7,7 +7,7 @@
 namespace es::game {
 
 float EnemyAttackScaling::ReadCoefficient(const platform::Behaviour& self) {
-    const MobStatUpgrader* upgrader = platform::FindComponentOn<MobStatUpgrader>(self.Find("Canvas"));
+    const MobStatUpgrader* upgrader = self.FindComponent<MobStatUpgrader>("Canvas");
     return upgrader ? upgrader->Coefficient : 1.0f;
 }
 
@@ -24,7 +24,7 @@ void EnemyAttackScaling::Scale(float coefficient, float& damage, float& critChan
 EnemyHitRoll EnemyHitRoll::Roll(platform::Random& random, float damage, float critChancePer,
                                 float critDamagePer) {
     EnemyHitRoll hit;
-    hit.critical = critChancePer > random.Value() * 100.0f;
+    hit.critical = random.Chance(critChancePer);
     hit.amount = hit.critical ? -(damage * (critDamagePer / 100.0f + 1.0f)) : -damage;
     return hit;
 }

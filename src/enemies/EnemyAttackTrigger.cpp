@@ -5,11 +5,11 @@
 #include "economy/Inventory.h"
 #include "enemies/EnemyAttackScaling.h"
 #include "enemies/EnemyWalk.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/scene/GameObject.h"
-#include "platform/physics/Rigidbody2D.h"
 
 namespace es::game {
 
@@ -47,7 +47,7 @@ void EnemyAttackTrigger::Start() {
     statsMob = FindComponentOn<EnemyHealth>(parent);
     Character = Find("Character");
     const char* sound = BatSound ? "BatAttack" : BossSound ? "AirAttackHit" : "KnightAttack";
-    AttackSound = FindComponentOn<platform::AudioSource>(Find(sound));
+    AttackSound = FindComponent<platform::AudioSource>(sound);
     rbplayer = FindComponentOn<platform::Rigidbody2D>(Character.get());
     EnemyAttackScaling::Scale(EnemyAttackScaling::ReadCoefficient(*this), damage, CritChancePer,
                               CritDamagePer, AbsoluteCrit);
@@ -55,7 +55,7 @@ void EnemyAttackTrigger::Start() {
 
 void EnemyAttackTrigger::Update() {
     if (const EnemyWalk* walk = gameObject().GetComponentInParent(walk_)) facingRight = walk->facingRight;
-    if (!inventory_) inventory_ = FindComponentOn<Inventory>(Find("Canvas"));
+    if (!inventory_) inventory_ = FindComponent<Inventory>("Canvas");
     if (const Inventory* inventory = inventory_.get()) DeflectPotionUsed = inventory->NoNamePotionInUse;
 }
 

@@ -1,20 +1,23 @@
 #include "enemies/EnemyWalk.h"
 
+#include <iterator>
+
 #include "enemies/EnemyAttackTrigger.h"
 #include "enemies/EnemyAttackWithAnim.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/scene/GameObject.h"
-#include "platform/physics/PhysicsLayers.h"
-#include "platform/services/Random.h"
-#include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Random.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {
 
 using platform::GameObject;
+using platform::Show;
 using platform::Vec2;
 using platform::Vec3;
 namespace constraints = platform::RigidbodyConstraints2D;
@@ -58,10 +61,6 @@ bool EffectRunsOut(bool& restart, float& timer, float duration, float dt) {
 void StartEffect(bool& activator, bool& restart) {
     activator = true;
     restart = true;
-}
-
-void SetActive(const platform::Ref<GameObject>& object, bool on) {
-    if (GameObject* go = object.get()) go->SetActive(on);
 }
 
 Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
@@ -151,7 +150,7 @@ void EnemyWalk::Start() {
     rb = GetComponent<platform::Rigidbody2D>();
     if (platform::Rigidbody2D* body = rb.get()) GravityToSetAfterLavitated = body->gravityScale;
     target = Find("Character");
-    if (!FallSound) FallSound = platform::FindComponentOn<platform::AudioSource>(Find("KnightFall"));
+    if (!FallSound) FallSound = FindComponent<platform::AudioSource>("KnightFall");
 }
 
 // ---- the frame -----------------------------------------------------------------------------
@@ -224,14 +223,14 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
     }
     if (DistanceTo(goal) < GoAwayDistance) GoAwayActivator = true;
     if (DistanceTo(goal) > GoAwayDistance) {
-        SetActive(InControll ? RangedAttackWhenControlled : RangedAttack, true);
+        Show(InControll ? RangedAttackWhenControlled : RangedAttack, true);
         GoAwayActivator = false;
         FaceTarget(goalPos);
     }
     if (GoAwayActivator) {
         Idle = false;
         Walk = true;
-        SetActive(RangedAttack, false);
+        Show(RangedAttack, false);
         const Vec2 here = transform().position().xy();
         const Vec2 away = here - goalPos.xy();
         const float length = away.Length();
@@ -244,37 +243,51 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
     }
 }
 
+// The eight timed effects, in the order they run each frame. A slow sets the
+// speed from the base speed, so of two slows the later one in this order wins;
+// roots and stuns multiply what is left by 0. Stuns also take the attack regions
+// away for their length, the long stun the hop regions too, and the levitation
+// root gives gravity back when it ends.
+struct EnemyWalk::TimedEffect {
+    bool EnemyWalk::*activator;
+    bool EnemyWalk::*restart;
+    float EnemyWalk::*timer;
+    float duration;
+    /// Slows: the share of the base speed left; 0 for roots and stuns.
+    float slowFactor;
+    bool holdsAttacks;
+    bool holdsJumps;
+    bool endsLevitation;
+};
+
+namespace {
+
+using Effect = EnemyWalk::TimedEffect;
+const Effect kTimedEffects[] = {
+    {&EnemyWalk::Slowing40Activator, &EnemyWalk::Slowing40, &EnemyWalk::Slowing40Timer, kSlowing40Duration,
+     0.6f, false, false, false},
+    {&EnemyWalk::Slowing60Activator, &EnemyWalk::Slowing60, &EnemyWalk::Slowing60Timer, kSlowing60Duration,
+     0.4f, false, false, false},
+    {&EnemyWalk::Slowing80Activator, &EnemyWalk::Slowing80, &EnemyWalk::Slowing80Timer, kSlowing80Duration,
+     0.2f, false, false, false},
+    {&EnemyWalk::Immobilized03Activator, &EnemyWalk::Immobilized03, &EnemyWalk::Immobilized03Timer,
+     kImmobilized03Duration, 0.0f, false, false, false},
+    // The knock-back pause runs here, between the short root and the long one.
+    {&EnemyWalk::Immobilized5Activator, &EnemyWalk::Immobilized5, &EnemyWalk::Immobilized5Timer,
+     kImmobilized5Duration, 0.0f, false, false, true},
+    {&EnemyWalk::Stunned05Activator, &EnemyWalk::Stunned05, &EnemyWalk::Stunned05Timer, kStunned05Duration,
+     0.0f, true, false, false},
+    {&EnemyWalk::Stunned1Activator, &EnemyWalk::Stunned1, &EnemyWalk::Stunned1Timer, kStunned1Duration, 0.0f,
+     true, true, false},
+    {&EnemyWalk::Stunned2Activator, &EnemyWalk::Stunned2, &EnemyWalk::Stunned2Timer, kStunned2Duration, 0.0f,
+     true, false, false},
+};
+constexpr size_t kEffectsBeforePause = 4;
+
+}  // namespace
+
 void EnemyWalk::RunTimedEffects(float dt) {
-    // Slows assign from the base speed, so the last one in this order wins;
-    // roots and stuns multiply what is left by 0.
-    if (Slowing40Activator) {
-        moveSpeed = oldSpeed * 0.6f;
-        if (EffectRunsOut(Slowing40, Slowing40Timer, kSlowing40Duration, dt)) {
-            moveSpeed = oldSpeed;
-            Slowing40Activator = false;
-        }
-    }
-    if (Slowing60Activator) {
-        moveSpeed = oldSpeed * 0.4f;
-        if (EffectRunsOut(Slowing60, Slowing60Timer, kSlowing60Duration, dt)) {
-            moveSpeed = oldSpeed;
-            Slowing60Activator = false;
-        }
-    }
-    if (Slowing80Activator) {
-        moveSpeed = oldSpeed * 0.2f;
-        if (EffectRunsOut(Slowing80, Slowing80Timer, kSlowing80Duration, dt)) {
-            moveSpeed = oldSpeed;
-            Slowing80Activator = false;
-        }
-    }
-    if (Immobilized03Activator) {
-        moveSpeed *= 0.0f;
-        if (EffectRunsOut(Immobilized03, Immobilized03Timer, kImmobilized03Duration, dt)) {
-            moveSpeed = oldSpeed;
-            Immobilized03Activator = false;
-        }
-    }
+    for (size_t i = 0; i < kEffectsBeforePause; ++i) RunTimedEffect(kTimedEffects[i], dt);
 
     // The pause after a knock-back: the timer alone decides its end, so one
     // strike stops the enemy for StunDuration however long the trigger's flag stays up.
@@ -288,43 +301,24 @@ void EnemyWalk::RunTimedEffects(float dt) {
         moveSpeed = oldSpeed;
     }
 
-    if (Immobilized5Activator) {
+    for (size_t i = kEffectsBeforePause; i < std::size(kTimedEffects); ++i)
+        RunTimedEffect(kTimedEffects[i], dt);
+}
+
+void EnemyWalk::RunTimedEffect(const TimedEffect& effect, float dt) {
+    if (!(this->*effect.activator)) return;
+    if (effect.slowFactor > 0.0f)
+        moveSpeed = oldSpeed * effect.slowFactor;
+    else
         moveSpeed *= 0.0f;
-        if (EffectRunsOut(Immobilized5, Immobilized5Timer, kImmobilized5Duration, dt)) {
-            moveSpeed = oldSpeed;
-            GetOldSpeedAndGravity();
-            Immobilized5Activator = false;
-        }
-    }
-    if (Stunned05Activator) {
-        moveSpeed *= 0.0f;
-        SetAttackChildrenActive(false);
-        if (EffectRunsOut(Stunned05, Stunned05Timer, kStunned05Duration, dt)) {
-            moveSpeed = oldSpeed;
-            SetAttackChildrenActive(true);
-            Stunned05Activator = false;
-        }
-    }
-    if (Stunned1Activator) {
-        moveSpeed *= 0.0f;
-        SetAttackChildrenActive(false);
-        if (JumpTriggerObstacle) SetJumpTriggersActive(false);
-        if (EffectRunsOut(Stunned1, Stunned1Timer, kStunned1Duration, dt)) {
-            moveSpeed = oldSpeed;
-            SetAttackChildrenActive(true);
-            if (JumpTriggerObstacle) SetJumpTriggersActive(true);
-            Stunned1Activator = false;
-        }
-    }
-    if (Stunned2Activator) {
-        moveSpeed *= 0.0f;
-        SetAttackChildrenActive(false);
-        if (EffectRunsOut(Stunned2, Stunned2Timer, kStunned2Duration, dt)) {
-            moveSpeed = oldSpeed;
-            SetAttackChildrenActive(true);
-            Stunned2Activator = false;
-        }
-    }
+    if (effect.holdsAttacks) SetAttackChildrenActive(false);
+    if (effect.holdsJumps && JumpTriggerObstacle) SetJumpTriggersActive(false);
+    if (!EffectRunsOut(this->*effect.restart, this->*effect.timer, effect.duration, dt)) return;
+    moveSpeed = oldSpeed;
+    if (effect.endsLevitation) GetOldSpeedAndGravity();
+    if (effect.holdsAttacks) SetAttackChildrenActive(true);
+    if (effect.holdsJumps && JumpTriggerObstacle) SetJumpTriggersActive(true);
+    this->*effect.activator = false;
 }
 
 void EnemyWalk::FixedUpdate() {
@@ -379,7 +373,7 @@ void EnemyWalk::OnTriggerEnter2D(platform::Collider2D& other) {
     } else if (tag == "Rain") {
         if (RainStun != 1) return;
         StartEffect(Slowing40Activator, Slowing40);
-        if (kRainStunChancePer > random().Value() * 100.0f) StartEffect(Stunned05Activator, Stunned05);
+        if (random().Chance(kRainStunChancePer)) StartEffect(Stunned05Activator, Stunned05);
     } else if (tag == "Mine") {
         KnockBack(kMineLift, forceWhenAttacked);
         StartEffect(Slowing80Activator, Slowing80);
@@ -410,7 +404,7 @@ void EnemyWalk::OnTriggerEnter2D(platform::Collider2D& other) {
         InControll = true;
         Invoke("ControlledMob", kControlDelay);
     } else if (tag == "Untagged") {
-        if (platform::AudioSource* fall = FallSound.get()) fall->Play();
+        platform::Play(FallSound);
     }
 }
 
@@ -439,13 +433,13 @@ void EnemyWalk::FreezeY() {
 }
 
 void EnemyWalk::ControlledMob() {
-    SetActive(Attack, false);
-    SetActive(AttackWhenControlled, true);
+    Show(Attack, false);
+    Show(AttackWhenControlled, true);
     UseControlledScheduler(true);
     gameObject().SetTag("Enemy");
     if (RangedAttack) {
-        SetActive(RangedAttack, false);
-        SetActive(RangedAttackWhenControlled, true);
+        Show(RangedAttack, false);
+        Show(RangedAttackWhenControlled, true);
     }
     MoveToLayerNamed("ControlledEnemy");
     Invoke("ControllIsOver", kControlLength);
@@ -454,14 +448,14 @@ void EnemyWalk::ControlledMob() {
 void EnemyWalk::ControllIsOver() {
     InControll = false;
     target = Find("Character");
-    SetActive(AliveIndicator, true);
-    SetActive(Attack, true);
-    SetActive(AttackWhenControlled, false);
+    Show(AliveIndicator, true);
+    Show(Attack, true);
+    Show(AttackWhenControlled, false);
     UseControlledScheduler(false);
     MoveToLayerNamed(newname);
     if (RangedAttack) {
-        SetActive(RangedAttack, true);
-        SetActive(RangedAttackWhenControlled, false);
+        Show(RangedAttack, true);
+        Show(RangedAttackWhenControlled, false);
     }
 }
 
@@ -469,17 +463,17 @@ void EnemyWalk::ControllIsOver() {
 
 void EnemyWalk::SetAttackChildrenActive(bool on) const {
     if (InControll) {
-        SetActive(AttackWhenControlled, on);
-        SetActive(RangedAttackWhenControlled, on);
+        Show(AttackWhenControlled, on);
+        Show(RangedAttackWhenControlled, on);
     } else {
-        SetActive(Attack, on);
-        SetActive(RangedAttack, on);
+        Show(Attack, on);
+        Show(RangedAttack, on);
     }
 }
 
 void EnemyWalk::SetJumpTriggersActive(bool on) const {
-    SetActive(JumpTriggerObstacle, on);
-    SetActive(JumpTriggerPlayer, on);
+    Show(JumpTriggerObstacle, on);
+    Show(JumpTriggerPlayer, on);
 }
 
 void EnemyWalk::UseControlledScheduler(bool controlled) const {

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
-#include "platform/core/Math.h"
 
 namespace es::platform {
 class Animator;
@@ -104,11 +104,15 @@ class EnemyWalk : public platform::Behaviour {
 
     static void Describe(platform::TypeBuilder& t);
 
+    /// One row of the timed-effect table: which fields it runs on and what it holds.
+    struct TimedEffect;
+
   private:
     /// The attack pause starts from the melee trigger of the current mode.
     void ReadPauseFromAttackTrigger();
     void Chase(platform::GameObject& goal, float dt);
     void RunTimedEffects(float dt);
+    void RunTimedEffect(const TimedEffect& effect, float dt);
     void FaceTarget(platform::Vec3 goal);
     void FaceAwayFromTarget(platform::Vec3 goal);
     /// Attack children of the current mode: melee and, if present, ranged.

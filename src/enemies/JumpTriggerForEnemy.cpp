@@ -1,9 +1,9 @@
 #include "enemies/JumpTriggerForEnemy.h"
 
-#include "platform/presentation/Audio.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/scene/GameObject.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/Audio.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::game {
 
@@ -17,7 +17,7 @@ void EnemyHopTrigger::DescribeHop(platform::TypeBuilder& t) {
 }
 
 void EnemyHopTrigger::Start() {
-    KnightJump = platform::FindComponentOn<platform::AudioSource>(Find("KnightJump"));
+    KnightJump = FindComponent<platform::AudioSource>("KnightJump");
 }
 
 void EnemyHopTrigger::OnTriggerEnter2D(platform::Collider2D& other) {

@@ -1,5 +1,6 @@
 #include "flow/DifficultySettings.h"
 
+#include "flow/ClickSound.h"
 #include "flow/SettingColors.h"
 #include "progress/StoreKeys.h"
 
@@ -21,8 +22,7 @@ void DifficultySettings::Describe(platform::TypeBuilder& t) {
 
 void DifficultySettings::Start() {
     ReadFlags();
-    platform::GameObject* sound = Find("ButtonSound");
-    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    ButtonSound = FindClickSound(*this);
 }
 
 void DifficultySettings::Update() {
@@ -61,7 +61,7 @@ void DifficultySettings::SetFatal() {
 }
 
 void DifficultySettings::Click() {
-    if (ButtonSound) ButtonSound->Play();
+    PlayClick(ButtonSound);
 }
 
 }  // namespace es::game

@@ -1,8 +1,11 @@
 #include "flow/Pause.h"
 
+#include "flow/ClickSound.h"
 #include "platform/scene/Engine.h"
 
 namespace es::game {
+
+using platform::Show;
 
 ES_REGISTER(Pause)
 
@@ -20,8 +23,7 @@ void Pause::Describe(platform::TypeBuilder& t) {
 }
 
 void Pause::Start() {
-    platform::GameObject* sound = Find("ButtonSound");
-    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    ButtonSound = FindClickSound(*this);
 }
 
 // Every operation switches its objects first, then the time scale, then clicks:
@@ -55,12 +57,8 @@ void Pause::Menu() {
     engine().SetTimeScale(1.0f);
 }
 
-void Pause::Show(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
 void Pause::Click() {
-    if (ButtonSound) ButtonSound->Play();
+    PlayClick(ButtonSound);
 }
 
 }  // namespace es::game

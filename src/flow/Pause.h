@@ -36,7 +36,6 @@ class Pause : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
-    void Show(const platform::Ref<platform::GameObject>& object, bool shown);
     void Click();
 };
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/scene/Engine.h"
+#include "flow/ClickSound.h"
 #include "platform/core/Format.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/SceneManager.h"
 #include "progress/StoreKeys.h"
@@ -27,8 +28,7 @@ void SceneLoaderOLD::Describe(platform::TypeBuilder& t) {
 
 void SceneLoaderOLD::Start() {
     lvl = keys::lvl.Get(store(), lvl);
-    platform::GameObject* sound = Find("ButtonSound");
-    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    ButtonSound = FindClickSound(*this);
 }
 
 void SceneLoaderOLD::LoadLevel(int sceneIndex) {
@@ -87,7 +87,7 @@ bool SceneLoaderOLD::ShowProgress(const platform::AsyncOperation& load) {
 }
 
 void SceneLoaderOLD::Click() {
-    if (ButtonSound) ButtonSound->Play();
+    PlayClick(ButtonSound);
 }
 
 }  // namespace es::game

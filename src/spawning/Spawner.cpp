@@ -96,7 +96,7 @@ void WaveSpawner::SpawnOne(const TemplateRef& templ) {
 template <size_t N>
 void WaveSpawner::SpawnRolled(const Roll (&rolls)[N]) {
     for (const Roll& r : rolls)
-        if (r.chance > random().Value() * 100.0f) SpawnOne(this->*r.templ);
+        if (random().Chance(r.chance)) SpawnOne(this->*r.templ);
 }
 
 void WaveSpawner::SpawnOnlySimple() {

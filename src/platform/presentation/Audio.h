@@ -121,4 +121,9 @@ class AudioListener : public EngineService {
     uint64_t lastVoice_ = 0;
 };
 
+/// Plays the source a field refers to; nothing when it is unset or gone.
+inline void Play(const Ref<AudioSource>& source) {
+    if (AudioSource* s = source.get()) s->Play();
+}
+
 }  // namespace es::platform

@@ -114,6 +114,10 @@ class Behaviour : public Component {
     // ---- shortcuts to the scene and the engine ------------------------------------
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    /// The first T on the active object named (or at the path) `name`; null when
+    /// there is no such object or it has no T.
+    template <class T>
+    T* FindComponent(std::string_view name) const;
     GameObject* Instantiate(const TemplateRef& templ, Vec3 position, Rotation rotation,
                             GameObject* parent = nullptr) const;
     void DestroyObject(GameObject* object, float delay = 0.0f) const;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Component.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
 namespace es::platform {
@@ -278,6 +278,16 @@ T* Component::GetComponent() const {
 template <class T>
 T* FindComponentOn(GameObject* go) {
     return go ? go->GetComponent<T>() : nullptr;
+}
+
+/// Shows or hides the object a field refers to; nothing when it is unset or gone.
+inline void Show(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* go = object.get()) go->SetActive(shown);
+}
+
+template <class T>
+T* Behaviour::FindComponent(std::string_view name) const {
+    return FindComponentOn<T>(Find(name));
 }
 
 }  // namespace es::platform

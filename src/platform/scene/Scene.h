@@ -24,8 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Time.h"
 
@@ -65,6 +65,11 @@ class Scene {
     /// By name, or by a path from a root ("Canvas/LvlText").
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    /// The first T on the active object named (or at the path) `nameOrPath`, or null.
+    template <class T>
+    T* FindComponent(std::string_view nameOrPath) const {
+        return FindComponentOn<T>(Find(nameOrPath));
+    }
     /// Every active object with the tag; the list is the index itself (no copy).
     const std::vector<GameObject*>& FindGameObjectsWithTag(std::string_view tag) const;
     /// Any object, active or not, by path from a root (for loaders and tests).

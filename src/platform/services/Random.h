@@ -18,6 +18,9 @@ class Random {
     float Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
     /// Uniform integer in [lo, hi) (hi exclusive, like the engine the game was designed on).
     int RangeInt(int lo, int hi);
+    /// One roll against a chance in percent, drawn from one Value(): true when
+    /// `chancePercent` > u * 100, so 0 never happens and 100 always does.
+    bool Chance(float chancePercent) { return chancePercent > Value() * 100.0f; }
 };
 
 /// Seeded pseudo-random values; the same seed gives the same game.

@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/presentation/Rendering.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
-#include "platform/presentation/Rendering.h"
 
 namespace es::platform {
 
@@ -234,5 +234,10 @@ class KeyBindings {
     std::vector<std::pair<std::string, std::string>> bindings_;
     std::vector<Held> held_;
 };
+
+/// Sets the slider a field refers to; nothing when it is unset or gone.
+inline void SetFill(const Ref<Slider>& fill, float value) {
+    if (Slider* s = fill.get()) s->SetValue(value);
+}
 
 }  // namespace es::platform
