@@ -22,9 +22,8 @@ void Fly(platform::Transform& t, float distance) {
 }
 
 int AimLevelWithHeroine(const platform::Behaviour& projectile, bool& facingRight) {
-    platform::GameObject* heroine = projectile.Find("Character");
     const platform::PlatformerController* controller =
-        heroine ? heroine->GetComponent<platform::PlatformerController>() : nullptr;
+        projectile.FindComponent<platform::PlatformerController>("Character");
     facingRight = controller ? controller->facingRight : true;
     platform::Transform& t = projectile.transform();
     platform::Rotation r = t.localRotation();

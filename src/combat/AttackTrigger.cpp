@@ -56,8 +56,8 @@ void AttackTrigger::NotifyGoldMine(GameObject& struck) const {
 }
 
 void AttackTrigger::RefreshAirAttack() const {
-    GameObject* air = AirObjWithScritpToUpdate.get();
-    if (DmgOnCollide* dive = air ? air->GetComponent<DmgOnCollide>() : nullptr) dive->UpdateAir();
+    if (DmgOnCollide* dive = platform::FindComponentOn<DmgOnCollide>(AirObjWithScritpToUpdate.get()))
+        dive->UpdateAir();
 }
 
 void AttackTrigger::Describe(platform::TypeBuilder& t) {

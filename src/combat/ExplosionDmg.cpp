@@ -15,8 +15,7 @@ void ExplosionDmg::Start() {
 void ExplosionDmg::Prepare() {
     if (prepared_) return;
     prepared_ = true;
-    platform::GameObject* sound = Find("Explosion");
-    Explosion = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    Explosion = FindComponent<platform::AudioSource>("Explosion");
     BaseMine = keys::BaseMine.Get(store(), BaseMine);
     BoughtMine = keys::BoughtMine.Get(store(), BoughtMine);
     DamagePer = keys::DamagePer.Get(store(), DamagePer);

@@ -9,8 +9,7 @@
 namespace es::game {
 
 void FireBallMultiStrike::Start() {
-    platform::GameObject* sound = Find("FireBall");
-    FireBall = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    FireBall = FindComponent<platform::AudioSource>("FireBall");
     Direction = AimLevelWithHeroine(*this, m_FacingRight);
     Invoke("DestroyProjectile", lifeTime);
 }

@@ -13,8 +13,7 @@ namespace es::game {
 using platform::GameObject;
 
 bool ReadDamagePotion(const platform::Behaviour& self, bool current) {
-    GameObject* canvas = self.Find("Canvas");
-    const Inventory* inventory = canvas ? canvas->GetComponent<Inventory>() : nullptr;
+    const Inventory* inventory = self.FindComponent<Inventory>("Canvas");
     return inventory ? inventory->DamagePotionInUse : current;
 }
 
@@ -29,7 +28,7 @@ bool HitEnemy(const platform::Behaviour& dealer, GameObject& struck, const Spell
     if (!enemy) return false;
     const float m = hit.damageX2 ? 2.0f : 1.0f;
     const float before = enemy->currenthealth;
-    if (hit.CritChancePer > dealer.random().Value() * 100.0f)
+    if (dealer.random().Chance(hit.CritChancePer))
         enemy->ChangeHealthCrit(-hit.damage * (1.0f + hit.CritDamagePer / 100.0f) * m);
     else
         enemy->ChangeHealth(-hit.damage * m);

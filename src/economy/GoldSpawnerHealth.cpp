@@ -22,7 +22,7 @@ constexpr std::array<Throw, 5> kThrows = {
 void GoldSpawnerHealth::ChangeHealth(float /*amount*/) {
     platform::Random& rnd = random();
     for (const Throw& t : kThrows)
-        if (rnd.Value() * 100.0f < t.threshold) Invoke("Drop", t.delay);
+        if (rnd.Chance(t.threshold)) Invoke("Drop", t.delay);
 }
 
 void GoldSpawnerHealth::Drop() {
@@ -30,7 +30,7 @@ void GoldSpawnerHealth::Drop() {
     const std::array<const platform::TemplateRef*, 4> spawns = {&spawn1, &spawn2, &spawn3, &spawn4};
     const std::array<float, 4> chances = {chance1, chance2, chance3, chance4};
     for (size_t k = 0; k < spawns.size(); ++k) {
-        if (!(chances[k] > rnd.Value() * 100.0f)) continue;
+        if (!rnd.Chance(chances[k])) continue;
         if (*spawns[k]) Instantiate(*spawns[k], transform().position(), platform::Rotation::Identity());
     }
 }

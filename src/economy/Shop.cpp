@@ -1,6 +1,7 @@
 #include "economy/Shop.h"
 
 #include "combat/SpellHit.h"
+#include "flow/ClickSound.h"
 #include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
 #include "progress/StoreKeys.h"
@@ -104,8 +105,7 @@ void Shop::Start() {
     HealthPer = keys::HealthPer.Get(s, HealthPer);
     ManaPer = keys::ManaPer.Get(s, ManaPer);
     DamagePer = keys::DamagePer.Get(s, DamagePer);
-    platform::GameObject* sound = Find("ButtonSound");
-    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    ButtonSound = FindClickSound(*this);
 }
 
 void Shop::Update() {
@@ -211,7 +211,7 @@ void Shop::Resset() {
 }
 
 void Shop::Click() {
-    if (ButtonSound) ButtonSound->Play();
+    PlayClick(ButtonSound);
 }
 
 ES_REGISTER(Shop)

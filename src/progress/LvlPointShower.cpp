@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/ClickSound.h"
 #include "platform/core/Format.h"
 #include "platform/scene/GameObject.h"
 #include "progress/AttributeBonuses.h"
@@ -86,8 +87,7 @@ void LvlPointShower::Start() {
     SwiftMage = keys::SwiftMage.Get(s, SwiftMage);
     AbsoluteBlock = keys::AbsoluteBlock.Get(s, AbsoluteBlock);
     AbsoluteCrit = keys::AbsoluteCrit.Get(s, AbsoluteCrit);
-    platform::GameObject* sound = Find("ButtonSound");
-    ButtonSound = sound ? sound->GetComponent<platform::AudioSource>() : nullptr;
+    ButtonSound = FindClickSound(*this);
 }
 
 void LvlPointShower::Update() {
@@ -194,7 +194,7 @@ void LvlPointShower::Reset() {
 }
 
 void LvlPointShower::Click() {
-    if (ButtonSound) ButtonSound->Play();
+    PlayClick(ButtonSound);
 }
 
 ES_REGISTER(LvlPointShower)
