@@ -6,8 +6,7 @@
 namespace es::game {
 
 void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana) {
-    platform::GameObject* heroine = caster.Find("Character");
-    ManaScript* script = heroine ? heroine->GetComponent<ManaScript>() : nullptr;
+    ManaScript* script = caster.FindComponent<ManaScript>("Character");
     if (stats1.get() != script) stats1 = script;
     if (script) mana = script->currentmana;
 }

@@ -15,7 +15,7 @@ const char* const kAttributes[] = {"Sta", "Int", "Str", "Dex"};
 const char* const kBonuses[] = {"Health", "Mana", "Attack", "Fireball", "Rain", "Air", "Mine"};
 
 bool Usable(GameObject* object) {
-    auto* button = object ? object->GetComponent<platform::Button>() : nullptr;
+    auto* button = platform::FindComponentOn<platform::Button>(object);
     return button && button->IsUsable();
 }
 

@@ -1,31 +1,21 @@
 #include "economy/Inventory.h"
 
 #include "economy/GoldGiver.h"
+#include "flow/ClickSound.h"
 #include "platform/core/Format.h"
 #include "platform/scene/Engine.h"
 
 namespace es::game {
 
 using platform::GameObject;
+using platform::Play;
 using platform::Ref;
+using platform::Show;
 
 namespace {
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* go = object.get()) go->SetActive(shown);
-}
-
 void SetInteractable(const Ref<platform::Button>& button, bool on) {
     if (platform::Button* b = button.get()) b->interactable = on;
-}
-
-void Play(const Ref<platform::AudioSource>& source) {
-    if (platform::AudioSource* s = source.get()) s->Play();
-}
-
-platform::AudioSource* SoundNamed(const platform::Behaviour& self, const char* name) {
-    GameObject* go = self.Find(name);
-    return go ? go->GetComponent<platform::AudioSource>() : nullptr;
 }
 
 }  // namespace
@@ -49,17 +39,15 @@ const Inventory::Kind Inventory::kKinds[6] = {
 };
 
 void Inventory::Start() {
-    GameObject* host = Find("RewardHost");
-    stats1 = host ? host->GetComponent<GoldGiver>() : nullptr;
-    ButtonSound = SoundNamed(*this, "ButtonSound");
-    PotionDrinking = SoundNamed(*this, "PotionDrinking");
-    InventoryOpening = SoundNamed(*this, "InventoryOpening");
-    InventoryClosing = SoundNamed(*this, "InventoryClosing");
+    stats1 = FindComponent<GoldGiver>("RewardHost");
+    ButtonSound = FindClickSound(*this);
+    PotionDrinking = FindComponent<platform::AudioSource>("PotionDrinking");
+    InventoryOpening = FindComponent<platform::AudioSource>("InventoryOpening");
+    InventoryClosing = FindComponent<platform::AudioSource>("InventoryClosing");
 }
 
 GoldGiver* Inventory::Gold() const {
-    GameObject* host = Find("RewardHost");
-    return host ? host->GetComponent<GoldGiver>() : nullptr;
+    return FindComponent<GoldGiver>("RewardHost");
 }
 
 void Inventory::Update() {

@@ -14,17 +14,15 @@ void PotionBuff::OnEnable() {
 }
 
 void PotionBuff::Update() {
-    platform::GameObject* label = TextIndicator.get();
-    platform::Text* text = label ? label->GetComponent<platform::Text>() : nullptr;
+    platform::Text* text = platform::FindComponentOn<platform::Text>(TextIndicator.get());
     if (currentAmount > 0.0f) {
         currentAmount -= speed * deltaTime();
         if (text) text->text = std::to_string(static_cast<int>(std::trunc(currentAmount)));
     } else {
         if (text) text->text = "0";
-        if (platform::GameObject* buff = Buff.get()) buff->SetActive(false);
+        platform::Show(Buff, false);
     }
-    platform::GameObject* bar = LoadingBar.get();
-    if (platform::Image* image = bar ? bar->GetComponent<platform::Image>() : nullptr)
+    if (platform::Image* image = platform::FindComponentOn<platform::Image>(LoadingBar.get()))
         image->SetFillAmount(currentAmount / Inventory::kPotionDuration);
 }
 
