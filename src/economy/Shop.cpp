@@ -149,7 +149,8 @@ void Shop::Update() {
 void Shop::Buy(float& bought, int price, float increment) {
     // The buttons are guarded one frame behind the balance; two presses in one
     // frame must still not spend crystals the player does not have.
-    if (crystals < static_cast<float>(price)) return;
+    // Written so that a balance that is not a number buys nothing either.
+    if (!(crystals >= static_cast<float>(price))) return;
     crystals -= static_cast<float>(price);
     UsedCrystals += price;
     bought += increment;

@@ -2,6 +2,7 @@
 // the guard on the buttons and the values shown as combat will use them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,18 @@ TEST(Shop, APurchaseTheCrystalsCannotPayChangesNothing) {
         for (const FloatKey* key : PurchaseKeys()) EXPECT_EQ(key->Get(w.store(), -1), 0.0f) << key->name();
         EXPECT_EQ(w.click->playCount(), 0);
     }
+}
+
+TEST(Shop, ABalanceThatIsNotANumberBuysNothing) {
+    ShopScreen w;
+    keys::Crystals.Set(w.store(), std::numeric_limits<float>::quiet_NaN());
+    w.Create();
+    w.world.Step();
+    w.shop->BuyHealth100();
+    w.shop->BuyMana();
+    w.world.Step();
+    EXPECT_EQ(w.Used(), 0);
+    for (const FloatKey* key : PurchaseKeys()) EXPECT_EQ(key->Get(w.store(), -1), 0.0f) << key->name();
 }
 
 TEST(Shop, TwoPressesInOneFrameSpendOnlyWhatIsThere) {

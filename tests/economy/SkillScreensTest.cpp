@@ -75,6 +75,18 @@ TEST_P(SkillScreensTest, AFreshInstallSeesTheFirstLevelsRealValues) {
     EXPECT_FALSE(Usable(std::string(kShop) + "/LevitationRow/BuyLevitationButton"));
 }
 
+TEST_P(SkillScreensTest, AStoredLevelShowsItsOwnRowBeforeItsFirstBattle) {
+    // A level whose row has never been written, as after an update of the level table.
+    keys::lvl.Set(world.store(), 37);
+    keys::FeatureReset3d.Set(world.store(), 1);
+    Open();
+    world.Step();
+    EXPECT_EQ(Shown("Health"), "490");
+    EXPECT_EQ(Shown("Attack"), "196");
+    EXPECT_EQ(Shown("Rain"), "98");
+    EXPECT_EQ(Shown("Mine"), "392");
+}
+
 TEST_P(SkillScreensTest, PointsSpentRaiseTheShopsValuesAndPurchasesAreRefunded) {
     keys::lvlpoints.Set(world.store(), 3);
     keys::Crystals.Set(world.store(), 120.0f);
