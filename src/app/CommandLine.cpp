@@ -164,6 +164,23 @@ Invocation ParseCheck(const std::vector<std::string>& args, const std::filesyste
     return inv;
 }
 
+Invocation ParsePoses(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    inv.poses.assets = defaultAssets;
+    std::string assets, out;
+    OptionSet options("emberstaff poses",
+                      "Draws every character's look in each of its poses, at four moments of each,\n"
+                      "into one PNG per look (headless).");
+    options.Text("out", "DIR", &out, "the folder to write the pictures to (required)")
+        .Text("assets", "DIR", &assets, "the assets directory");
+    if (!ParseOptions(options, args, inv)) return inv;
+    if (out.empty()) return Exit(kUsageError, "", "emberstaff poses: --out DIR is required\n");
+    inv.kind = Invocation::Kind::Poses;
+    inv.poses.out = out;
+    if (options.Given("assets")) inv.poses.assets = assets;
+    return inv;
+}
+
 }  // namespace
 
 std::string TopUsage() {
@@ -173,6 +190,7 @@ std::string TopUsage() {
            "  play    open the game window (or render headless with --screenshot)\n"
            "  sim     run a scene headless and print a summary\n"
            "  check   validate every scene and template file\n"
+           "  poses   draw every character's poses to pictures\n"
            "\n"
            "'emberstaff <command> --help' shows the options of a command.\n";
 }
@@ -210,6 +228,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& args,
     if (command == "play") return ParsePlay(rest, defaultAssets);
     if (command == "sim") return ParseSim(rest, defaultAssets);
     if (command == "check") return ParseCheck(rest, defaultAssets);
+    if (command == "poses") return ParsePoses(rest, defaultAssets);
     return Exit(kUsageError, "", "emberstaff: unknown command '" + command + "'\n" + TopUsage());
 }
 

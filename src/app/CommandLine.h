@@ -53,8 +53,13 @@ struct CheckOptions {
     std::filesystem::path assets;
 };
 
+struct PosesOptions {
+    std::filesystem::path assets;
+    std::filesystem::path out;
+};
+
 struct Invocation {
-    enum class Kind { Exit, Play, Sim, Check };
+    enum class Kind { Exit, Play, Sim, Check, Poses };
     Kind kind = Kind::Exit;
     /// For Kind::Exit: the code to exit with, and what to print first.
     int exitCode = 0;
@@ -63,6 +68,7 @@ struct Invocation {
     PlayOptions play;
     SimOptions sim;
     CheckOptions check;
+    PosesOptions poses;
 };
 
 /// `args` excludes the program name. `defaultAssets` is used unless --assets is given.

@@ -13,6 +13,7 @@
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
 #include "frontend/ArtCatalog.h"
+#include "frontend/PoseSheet.h"
 #include "platform/data/SceneLoader.h"
 
 namespace es::app {
@@ -101,6 +102,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return RunSim(inv.sim, out, err);
         case Invocation::Kind::Check:
             return RunCheck(inv.check, out, err);
+        case Invocation::Kind::Poses:
+            return frontend::DrawPoseSheets(inv.poses.assets, inv.poses.out, out, err);
         case Invocation::Kind::Exit:
             break;
     }

@@ -102,7 +102,7 @@ void PoseTracker::Observe(const platform::Scene& scene) {
 
     for (const GameObject* root : scene.roots()) Visit(*root, dt);
     for (auto it = tracks_.begin(); it != tracks_.end();)
-        it = it->second.seen == pass_ ? std::next(it) : tracks_.erase(it);
+        it = it->second.seen == pass_ || it->second.pinned ? std::next(it) : tracks_.erase(it);
 
     // The camera shakes for a while after each "shake".
     shake_ = std::max(0.0f, shake_ - dt);
@@ -128,6 +128,7 @@ void PoseTracker::Visit(const GameObject& object, float dt) {
         if (const ArtLook* look = catalog_.FindLook(sprite->sprite); look && !look->rules.empty()) {
             auto [it, fresh] = tracks_.try_emplace(sprite);
             Track& track = it->second;
+            if (track.pinned) return;
             if (track.look != look) {
                 track = Track{};
                 track.look = look;
@@ -233,7 +234,20 @@ PoseView PoseTracker::View(const SpriteRenderer& sprite) const {
         v.pose = 0;
         v.time = t.heldTime;
     }
+    if (t.pinned)
+        if (auto p = pinnedPose_.find(&sprite); p != pinnedPose_.end()) v.pose = p->second;
     return v;
+}
+
+void PoseTracker::Pin(const SpriteRenderer& sprite, const ArtLook& look, int pose, float time) {
+    Track& track = tracks_[&sprite];
+    track = Track{};
+    track.look = &look;
+    track.pinned = true;
+    // A pinned track shows its pose through a held rule of its own.
+    track.held = -1;
+    track.heldTime = time;
+    pinnedPose_[&sprite] = pose;
 }
 
 platform::Vec2 PoseTracker::CameraShake() const {

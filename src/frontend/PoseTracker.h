@@ -61,6 +61,9 @@ class PoseTracker {
 
     size_t tracked() const { return tracks_.size(); }
 
+    /// Holds a sprite in one pose at one moment, whatever the scene does (pose sheets).
+    void Pin(const platform::SpriteRenderer& sprite, const ArtLook& look, int pose, float time);
+
   private:
     struct Track {
         const ArtLook* look = nullptr;
@@ -75,12 +78,14 @@ class PoseTracker {
         float flash = 0.0f;
         float enraged = 0.0f;
         uint64_t seen = 0;
+        bool pinned = false;
     };
     void Visit(const platform::GameObject& object, float dt);
     void Step(Track& track, const platform::GameObject& object, float dt, bool fresh);
 
     const ArtCatalog& catalog_;
     std::unordered_map<const platform::SpriteRenderer*, Track> tracks_;
+    std::unordered_map<const platform::SpriteRenderer*, int> pinnedPose_;
     uint64_t pass_ = 0;
     double lastTime_ = -1.0;
     uint64_t lastFrame_ = UINT64_MAX;

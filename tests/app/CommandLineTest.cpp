@@ -69,7 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"play --size 10x10", "--size: '10x10' is out of range"},
                       BadCase{"play --screenshot", "--screenshot needs a value"},
                       BadCase{"check --seed 3", "unknown option '--seed' for 'emberstaff check'"},
-                      BadCase{"check --assets", "--assets needs a value"}));
+                      BadCase{"check --assets", "--assets needs a value"},
+                      BadCase{"sim --at 5", "--at needs --screenshot FILE"},
+                      BadCase{"sim --at 50 --seconds 10 --screenshot a.png", "--at is after the end of the run"},
+                      BadCase{"poses", "--out DIR is required"}));
+
+TEST(CommandLine, AScreenshotAtAChosenTimeRunsUntilThen) {
+    Invocation inv = Parse("sim --screenshot a.png --at 12.5");
+    EXPECT_DOUBLE_EQ(inv.sim.screenshotAt, 12.5);
+    EXPECT_DOUBLE_EQ(inv.sim.seconds, 12.5);
+    inv = Parse("sim --screenshot a.png --at 3 --seconds 60");
+    EXPECT_DOUBLE_EQ(inv.sim.screenshotAt, 3.0);
+    EXPECT_DOUBLE_EQ(inv.sim.seconds, 60.0);
+    EXPECT_LT(Parse("sim --screenshot a.png").sim.screenshotAt, 0.0) << "no --at: the last frame";
+    inv = Parse("poses --out /tmp/p");
+    EXPECT_EQ(inv.kind, Invocation::Kind::Poses);
+    EXPECT_EQ(inv.poses.out, "/tmp/p");
+}
 
 TEST(CommandLine, HelpOfEachCommandListsItsOptionsAndExitsZero) {
     for (const char* line : {"--help", "-h", "help"}) {

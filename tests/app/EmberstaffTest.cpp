@@ -206,6 +206,20 @@ TEST(Emberstaff, SimSavesThePictureOfTheBattlesLastFrame) {
     fs::remove(png);
 }
 
+TEST(Emberstaff, SimDrawsTheFrameAtAChosenTimeAndRunsOn) {
+    const fs::path png = TempPath("emberstaff-battle-at.png");
+    fs::remove(png);
+    const Result r = Exec("sim --seconds 4 --at 2 --json --screenshot '" + png.string() + "'", kNoDisplay);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"seconds\": 4.0"), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(png));
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 1280);
+    SDL_FreeSurface(loaded);
+    fs::remove(png);
+}
+
 TEST(Emberstaff, SimOfASceneThatIsNotThereFailsClearly) {
     const Result r = Exec("sim --scene 999 --seconds 1");
     EXPECT_EQ(r.code, 1);
