@@ -24,6 +24,14 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
+// A turn worked out once and applied to many points.
+struct Turn {
+    float c = 1.0f;
+    float s = 0.0f;
+    explicit Turn(float radians) : c(std::cos(radians)), s(std::sin(radians)) {}
+    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+};
+
 Vec2 Rotate(Vec2 v, float radians) {
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -239,16 +247,17 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
         tint.g = tint.b = 1.0f - 0.45f * pulse * view.enraged;
     }
     // Object space (y up, facing right) to window pixels.
+    const Turn objectTurn(radians);
     auto toScreen = [&](Vec2 p) {
-        const Vec2 local = Rotate({p.x * sx * facing, p.y * sy * upright}, radians);
+        const Vec2 local = objectTurn({p.x * sx * facing, p.y * sy * upright});
         return viewport_.WorldToScreen({position.x + local.x, position.y + local.y});
     };
     const PartKey root = SampleRoot(pose, view.time);
-    const float rootAngle = root.angle * kDegToRad;
+    const Turn rootTurn(root.angle * kDegToRad);
     tint.a *= root.alpha;
     auto placeRoot = [&](Vec2 p) {
         Vec2 d{p.x - look.rootPivot.x, p.y - look.rootPivot.y};
-        d = Rotate({d.x * root.sx, d.y * root.sy}, rootAngle);
+        d = rootTurn({d.x * root.sx, d.y * root.sy});
         return toScreen({look.rootPivot.x + d.x + root.x, look.rootPivot.y + d.y + root.y});
     };
     bool drewAny = false;
@@ -268,10 +277,10 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
                 pivot = {0.0f, 0.0f};
             }
             if (bw <= 0.0f || bh <= 0.0f) continue;
-            const float a = key.angle * kDegToRad;
+            const Turn partTurn(key.angle * kDegToRad);
             auto place = [&](float x, float y) {
                 Vec2 d{(x - pivot.x) * key.sx, (y - pivot.y) * key.sy};
-                d = Rotate(d, a);
+                d = partTurn(d);
                 return placeRoot({pivot.x + d.x + key.x, pivot.y + d.y + key.y});
             };
             const int copies =
