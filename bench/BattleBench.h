@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/store/ProgressStore.h"
-#include "platform/services/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/services/Random.h"
+#include "platform/store/ProgressStore.h"
+#include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
 
 namespace es::bench {
@@ -69,6 +70,15 @@ struct BattleSetup {
     float batLow = 12.0f;
     float batHigh = 92.0f;
     uint64_t seed = 1;
+    /// The floor between the walls is made this many times as wide (the walls
+    /// moved out, the ground widened), so that more enemies can be placed at the
+    /// same density as fewer on the authored floor.
+    float floorScale = 1.0f;
+    /// Keeps the battle's wave spawners running (real play); off, the enemy
+    /// count stays what the bench placed.
+    bool waves = false;
+    /// Plays on "Fatal", the hardest difficulty (the most enemies).
+    bool fatal = false;
 };
 
 class Battle {
@@ -76,15 +86,18 @@ class Battle {
     explicit Battle(const BattleSetup& setup) {
         engine_ =
             std::make_unique<Engine>(ProgressStore::InMemory(), std::make_unique<SeededRandom>(setup.seed));
+        if (setup.fatal) game::keys::Fatal.Set(engine_->store(), 1);
         SceneLoader loader(*engine_);
         SceneLoadResult loaded = loader.LoadBuildIndex(kBattleBuildIndex);
         if (!loaded.ok()) Fail("the battle scene does not load", loaded.errors);
         engine_->SetScene(std::move(loaded.scene));
         Scene& scene = *engine_->scene();
         // The waves would change the enemy count under the measurement.
-        for (auto* spawner : scene.FindObjectsOfType<game::WaveSpawner>()) spawner->SetEnabled(false);
+        if (!setup.waves)
+            for (auto* spawner : scene.FindObjectsOfType<game::WaveSpawner>()) spawner->SetEnabled(false);
         heroine_ = scene.Find("Character");
         if (!heroine_) Fail("the battle scene has no \"Character\"");
+        if (setup.floorScale > 1.0f) WidenFloor(scene, setup.floorScale);
 
         AssetDb& db = engine_->Get<AssetDb>();
         templateNames_ = EnemyTemplateNames(db);
@@ -150,14 +163,32 @@ class Battle {
     }
 
   private:
+    /// Moves the walls out and widens the ground under them by the colliders'
+    /// offsets and sizes (moving their transforms would make them moving bodies).
+    static void WidenFloor(Scene& scene, float factor) {
+        GameObject* left = scene.Find("Level/WallLeft");
+        GameObject* right = scene.Find("Level/WallRight");
+        GameObject* ground = scene.Find("Level/Ground");
+        auto* leftBox = left ? left->GetComponent<BoxCollider2D>() : nullptr;
+        auto* rightBox = right ? right->GetComponent<BoxCollider2D>() : nullptr;
+        auto* groundBox = ground ? ground->GetComponent<BoxCollider2D>() : nullptr;
+        if (!leftBox || !rightBox || !groundBox) Fail("the level has no walls and ground to widen");
+        const float span = right->transform().position().x - left->transform().position().x;
+        const float extra = 0.5f * span * (factor - 1.0f);  // each side moves out this far
+        leftBox->offset.x -= extra / left->transform().lossyScale().x;
+        rightBox->offset.x += extra / right->transform().lossyScale().x;
+        groundBox->size.x += 2.0f * extra / ground->transform().lossyScale().x;
+    }
+
     /// The x of a wall's face towards the heroine (`towards` +1: its right face),
     /// with room for an enemy's half width; `fallback` when the level has no such wall.
     static float InnerEdge(Scene& scene, const char* path, float towards, float fallback) {
         GameObject* wall = scene.Find(path);
         auto* box = wall ? wall->GetComponent<BoxCollider2D>() : nullptr;
         if (!box) return fallback;
-        return wall->transform().position().x +
-               towards * (0.5f * box->size.x * wall->transform().lossyScale().x + 6.0f);
+        const float scale = wall->transform().lossyScale().x;
+        return wall->transform().position().x + box->offset.x * scale +
+               towards * (0.5f * box->size.x * scale + 6.0f);
     }
 
     std::unique_ptr<Engine> engine_;

@@ -1,5 +1,7 @@
-// Heap allocations per frame in steady play: the battle with its enemies
-// chasing the heroine (nothing born, nothing dying). The target is none.
+// Heap allocations per frame: in steady play (the battle with its enemies
+// chasing the heroine, nothing born, nothing dying) and in real play (the waves
+// running, enemies struck down, their drops scattered and picked up, the
+// battle loaded again). The target is none, in either.
 //
 // Counted at the C allocator: this program defines malloc and its kin and
 // forwards them to glibc's own entry points, so C++ operator new (which
@@ -12,9 +14,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "BattleBench.h"
 #include "BenchReport.h"
+#include "combat/EnemyHealth.h"
+#include "platform/services/SceneManager.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -119,6 +124,98 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(100)->Arg(1000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
+// Real play on "Fatal", 60 s after a 60 s warm-up that has been through all of
+// it: the battle with its waves on; every second a third of the live enemies
+// are struck down (their death sequences, drops, corpses and removals run in
+// the frames that follow); every 20 s the battle is loaded afresh.
+constexpr int kPlayWarmFrames = 3600;
+constexpr int kPlayFrames = 3600;
+constexpr int kStrikeEvery = 60;
+constexpr int kReloadEvery = 1200;
+
+struct PlayCounts {
+    unsigned long long born = 0, killed = 0, reloads = 0;
+    unsigned long long reloadAllocations = 0;  // made in the frames that load the battle again
+};
+
+/// Who is on the field between frames: enemies alive, and those already dying.
+struct Field {
+    std::unordered_set<const void*> alive, dying;
+};
+
+/// One frame of play with its scripted strikes and reloads; allocations made by
+/// the script itself (outside the frame) are not counted.
+unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts& counts) {
+    if (frame % kStrikeEvery == 0) {
+        std::vector<es::game::EnemyHealth*> live;
+        for (auto* e : battle.scene().FindObjectsOfType<es::game::EnemyHealth>())
+            if (!e->Dying) live.push_back(e);
+        for (size_t i = 0; i < live.size(); i += 3) live[i]->ChangeHealth(-1.0e6f);
+    }
+    const bool reload = frame % kReloadEvery == kReloadEvery - 1;
+    if (reload) {
+        battle.engine().Get<SceneManager>().LoadScene(kBattleBuildIndex);
+        ++counts.reloads;
+    }
+    const unsigned long long before = gAllocations;
+    gInFrame = true;
+    battle.Frame();
+    gInFrame = false;
+    const unsigned long long n = gAllocations - before;
+    if (reload) counts.reloadAllocations += n;
+    Field now;
+    for (auto* e : battle.scene().FindObjectsOfType<es::game::EnemyHealth>()) {
+        if (e->Dying) {
+            now.dying.insert(e);
+            if (!field.dying.count(e) && !reload) ++counts.killed;
+        } else {
+            now.alive.insert(e);
+            if (!field.alive.count(e) || reload) ++counts.born;
+        }
+    }
+    field = std::move(now);
+    return n;
+}
+
+void BM_PlayAllocations(benchmark::State& state) {
+    BattleSetup setup;
+    setup.enemies = 0;  // the waves bring them
+    setup.waves = true;
+    setup.fatal = true;
+    Battle battle(setup);
+    battle.engine().Get<SceneManager>().SetFactory([](Engine& e, int index) -> std::unique_ptr<Scene> {
+        SceneLoadResult loaded = SceneLoader(e).LoadBuildIndex(index);
+        if (!loaded.ok()) Fail("the battle scene does not load again", loaded.errors);
+        return std::move(loaded.scene);
+    });
+    Field field;
+    PlayCounts warm, counts;
+    int frame = 0;
+    for (; frame < kPlayWarmFrames; ++frame) PlayFrame(battle, frame, field, warm);
+    unsigned long long total = 0, worst = 0, framesWith = 0, frames = 0;
+    for (auto _ : state) {
+        const unsigned long long n = PlayFrame(battle, frame++, field, counts);
+        total += n;
+        worst = std::max(worst, n);
+        framesWith += n > 0 ? 1 : 0;
+        ++frames;
+    }
+    const double enemies = static_cast<double>(counts.born + counts.killed);
+    const double others = static_cast<double>(total - counts.reloadAllocations);
+    state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+    state.counters["allocs_per_enemy"] = enemies > 0 ? others / enemies : 0.0;
+    state.counters["allocs_per_reload"] = counts.reloads > 0 ? static_cast<double>(counts.reloadAllocations) /
+                                                                   static_cast<double>(counts.reloads)
+                                                             : 0.0;
+    state.counters["born"] = static_cast<double>(counts.born);
+    state.counters["killed"] = static_cast<double>(counts.killed);
+    state.counters["reloads"] = static_cast<double>(counts.reloads);
+    state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["frames_allocating"] = static_cast<double>(framesWith);
+    state.SetLabel("waves, deaths, drops, reloads; target 0 per frame");
+}
+BENCHMARK(BM_PlayAllocations)->Iterations(kPlayFrames)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +229,14 @@ int main(int argc, char** argv) {
         if (per < 0) continue;
         std::string label = std::string("heap allocations per steady frame, ") + arg + " enemies";
         PrintFigure(label.c_str(), per, "", "0", per == 0.0);
+    }
+    const double play = reporter.Counter("BM_PlayAllocations", "allocs_per_frame");
+    if (play >= 0) {
+        PrintFigure("heap allocations per frame of play", play, "", "0", play == 0.0);
+        const double per = reporter.Counter("BM_PlayAllocations", "allocs_per_enemy");
+        PrintFigure("heap allocations per enemy born or killed", per, "", "0", per == 0.0);
+        const double reload = reporter.Counter("BM_PlayAllocations", "allocs_per_reload");
+        PrintFigure("heap allocations per battle reload", reload, "", "-", true);
     }
     return 0;
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release configuration, runs every benchmark program and the
-# headless real-time-factor run, and prints each figure against its target.
-# Arguments go to every benchmark program (e.g. --benchmark_repetitions=1 for a
-# quick look). Timings suffer when other work shares the machine: the load
-# average is printed first.
+# headless real-time-factor run, counts the instructions of the battle frame
+# under callgrind, and prints each figure against its target. Arguments go to
+# every benchmark program (e.g. --benchmark_repetitions=1 for a quick look).
+# Timings suffer when other work shares the machine (the load average is
+# printed first); instruction counts do not, and are the figures to compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh valgrind
 cmake --preset release >/dev/null
 cmake --build --preset release
 
@@ -47,9 +48,37 @@ for run in 1 2 3; do
 done
 if [ ${#factors[@]} -gt 0 ]; then
   median=$(printf '%s\n' "${factors[@]}" | sort -n | sed -n "$(( (${#factors[@]} + 1) / 2 ))p")
-  verdict=$([ "$median" -ge 1000 ] && echo ok || echo MISSES)
-  printf '%-44s %12.3f %-6s target %-10s %s\n' "real-time factor, 600 s Fatal battle" "$median" "x" ">= 1000" \
+  verdict=$([ "$median" -ge 2000 ] && echo ok || echo MISSES)
+  printf '%-44s %12.3f %-6s target %-10s %s\n' "real-time factor, 600 s Fatal battle" "$median" "x" ">= 2000" \
     "$verdict" | tee -a "$log"
+fi
+
+# Instructions per measured frame of the battle (the frames only, not the set-up),
+# which do not depend on what else the machine is doing.
+instructions() {  # frames, measured frames in all (frames x repetitions), benchmark filter
+  local out
+  out=$(mktemp)
+  EMBERSTAFF_BENCH_FRAMES="$1" valgrind --tool=callgrind --callgrind-out-file="$out" \
+    --toggle-collect='*MeasuredFrame*' build/release/bench_battle_frame --benchmark_filter="$3" \
+    --benchmark_repetitions=1 >/dev/null 2>&1
+  callgrind_annotate "$out" 2>/dev/null | sed -n 's/^ *\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' | tr -d , |
+    awk -v n="$2" '{ printf "%.0f", $1 / n }'
+  rm -f "$out"
+}
+echo
+echo "== instructions per frame (callgrind)"
+i1k=$(instructions 60 60 'BM_BattleFrame/1000/')
+i10k=$(instructions 20 60 'BM_BattleFrameWideFloor/10000/10/')  # its three repetitions always run
+if [ -n "$i1k" ] && [ -n "$i10k" ]; then
+  m1k=$(awk -v i="$i1k" 'BEGIN { printf "%.3f", i / 1e6 }')
+  m10k=$(awk -v i="$i10k" 'BEGIN { printf "%.3f", i / 1e6 }')
+  growth=$(awk -v a="$i10k" -v b="$i1k" 'BEGIN { printf "%.3f", a / b }')
+  printf '%-44s %12.3f %-6s target %-10s %s\n' "instructions per frame, 1 000 enemies" "$m1k" "M" "<= 4 M" \
+    "$(awk -v m="$m1k" 'BEGIN { print (m <= 4.0 ? "ok" : "MISSES") }')" | tee -a "$log"
+  printf '%-44s %12.3f %-6s target %-10s %s\n' "instructions per frame, 10 000 on floor x10" "$m10k" "M" "-" \
+    "ok" | tee -a "$log"
+  printf '%-44s %12.3f %-6s target %-10s %s\n' "growth in instructions, floor x10 / 1 000" "$growth" "x" "<= 11" \
+    "$(awk -v g="$growth" 'BEGIN { print (g <= 11.0 ? "ok" : "MISSES") }')" | tee -a "$log"
 fi
 
 echo

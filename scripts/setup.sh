@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, when any is missing.
-# Safe to run again: it does nothing once everything is there.
+# Safe to run again: it does nothing once everything is there. Extra package
+# names given as arguments are installed too (scripts/bench.sh asks for valgrind).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-dejavu-core
+  "$@"
 )
 
 missing=()
