@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/OptionSet.h"
+#include "frontend/InputRouter.h"
 
 namespace es::app {
 
@@ -45,6 +48,31 @@ std::optional<Difficulty> DifficultyFromName(const std::string& name) {
     return std::nullopt;
 }
 
+// The menu and screen keys of the key file, as "key button" pairs in file order;
+// empty when the file is missing or unreadable (the window reports that itself).
+std::string KeyFileHelp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return {};
+    nlohmann::ordered_json keys = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (!keys.is_object() || keys.empty()) return {};
+    std::string out = "\nScreens add keys of their own (" + file.filename().string() + "):\n";
+    size_t column = 0;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (!it.value().is_string()) continue;
+        const std::string entry = it.key() + " " + it.value().get<std::string>();
+        if (column > 0 && column + 2 + entry.size() > 80) {
+            out += ",\n";
+            column = 0;
+        } else if (column > 0) {
+            out += ", ";
+            column += 2;
+        }
+        out += entry;
+        column += entry.size();
+    }
+    return out + ".";
+}
+
 Invocation Exit(int code, std::string out, std::string err) {
     Invocation inv;
     inv.exitCode = code;
@@ -77,9 +105,9 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
                       "Opens the game window at the menu (or at --scene). With --screenshot it draws\n"
                       "headless, without a display, and saves the last frame as a PNG file.\n"
                       "\n"
-                      "Mouse, touch and keys press the on-screen buttons: arrows or A/D walk, Space/W jump,\n"
-                      "J strike, K fireball, L fire rain, U dive, I mine, O levitation, P mind control,\n"
-                      "E potions, Esc pause or back, Return start; F11 switches full screen.");
+                      "Mouse, touch and keys press the on-screen buttons. Keys:\n" +
+                          frontend::DefaultKeyHelp() + "\nF11 switches full screen." +
+                          KeyFileHelp(defaultAssets / "settings" / "keys.json"));
     options.Int("scene", "N", &scene, 0, kMaxSceneIndex, "start at build index N instead of the menu")
         .Choice("lang", {"en", "uk", "ru"}, &lang, "set the interface language before the scene loads")
         .Text("store", "PATH", &store, "the progress file (default: the user's data directory)")

@@ -1,5 +1,6 @@
 #include "combat/PlayerAttack.h"
 
+#include "combat/Damage.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
@@ -28,6 +29,12 @@ void PlayerAttack::Attack() {
 }
 
 void PlayerAttack::Update() {
+    if (Dead()) {
+        // A strike under way runs out its cooldown, but no region opens or stays
+        // open for a heroine who lies dead, and no request waits for the revive.
+        Activator = false;
+        SetRegionOpen(false);
+    }
     if (Activator && !attacking) {
         attacking = true;
         attackTimer = attackCd;
@@ -56,6 +63,7 @@ void PlayerAttack::ActivateOff() {
 }
 
 void PlayerAttack::SpawnMerixsCopy() {
+    if (Dead()) return;
     if (random().Chance(50.0f)) {
         if (platform::GameObject* point = SpawnPoint.get())
             Instantiate(MerixsCopy, point->transform().position(), platform::Rotation::Identity(),
@@ -65,6 +73,13 @@ void PlayerAttack::SpawnMerixsCopy() {
 
 void PlayerAttack::SetRegionOpen(bool open) const {
     if (platform::Collider2D* c = attackTrigger.get()) c->SetEnabled(open);
+}
+
+bool PlayerAttack::Dead() const {
+    // Health reaches 0 a frame before Damage's own step marks the death (it runs
+    // later in the frame), and stays marked until the revive clears it.
+    const Damage* damage = GetComponent<Damage>();
+    return damage && (damage->killed || damage->currenthealth <= 0.0f);
 }
 
 void PlayerAttack::Describe(platform::TypeBuilder& t) {

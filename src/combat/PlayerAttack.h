@@ -2,6 +2,8 @@
 // frame step starts it if none is under way: the strike region opens for a
 // moment, the cooldown runs and the "Attacking" animation plays. With the
 // double-strike perk, half of the strikes are repeated by a copy of her.
+// A dead heroine does not strike: from the moment her health is gone until the
+// revive (or the next battle) requests are dropped and the region stays shut.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -52,6 +54,8 @@ class PlayerAttack : public platform::Behaviour {
 
   private:
     void SetRegionOpen(bool open) const;
+    /// Her health on this object is gone (or its death has not been undone yet).
+    bool Dead() const;
 };
 
 }  // namespace es::game

@@ -18,41 +18,51 @@ namespace {
 struct DefaultKey {
     const char* key;
     std::initializer_list<const char*> objects;  // tried in this order
+    const char* help;                            // what the key does, for `play --help`
 };
 
 // Button object names the scenes use, most specific first. Escape pauses in a
 // battle, resumes from the pause panel, and otherwise goes back.
 const DefaultKey kDefaultKeys[] = {
-    {"Left", {"Left", "LeftButton"}},
-    {"A", {"Left", "LeftButton"}},
-    {"Right", {"Right", "RightButton"}},
-    {"D", {"Right", "RightButton"}},
-    {"Space", {"Jump", "JumpButton"}},
-    {"W", {"Jump", "JumpButton"}},
-    {"Up", {"Jump", "JumpButton"}},
-    {"J", {"Attack", "AttackButton", "MeleeButton"}},
-    {"K", {"FireBall", "FireBallButton"}},
-    {"L", {"Rain", "RainButton"}},
-    {"U", {"AirAttack", "AirAttackButton"}},
-    {"I", {"Mine", "MineButton"}},
-    {"O", {"Levitation", "LevitationButton"}},
-    {"P", {"Controll", "ControlButton"}},
-    {"E", {"InventoryButtonGold", "InventoryButton", "PotionsButton", "InventoryCloseButton"}},
-    {"Escape", {"PauseButton", "InventoryCloseButton", "ResumeButton", "CloseButton", "BackButton", "Back"}},
+    {"Left", {"Left", "LeftButton"}, "walk left"},
+    {"A", {"Left", "LeftButton"}, "walk left"},
+    {"Right", {"Right", "RightButton"}, "walk right"},
+    {"D", {"Right", "RightButton"}, "walk right"},
+    {"Space", {"Jump", "JumpButton"}, "jump"},
+    {"W", {"Jump", "JumpButton"}, "jump"},
+    {"Up", {"Jump", "JumpButton"}, "jump"},
+    {"J", {"Attack", "AttackButton", "MeleeButton"}, "strike"},
+    {"K", {"FireBall", "FireBallButton"}, "fireball"},
+    {"L", {"Rain", "RainButton"}, "fire rain"},
+    {"U", {"AirAttack", "AirAttackButton"}, "dive"},
+    {"I", {"Mine", "MineButton"}, "mine"},
+    {"O", {"Levitation", "LevitationButton"}, "levitation"},
+    {"P", {"Controll", "ControlButton"}, "mind control"},
+    {"E",
+     {"InventoryButtonGold", "InventoryButton", "PotionsButton", "InventoryCloseButton"},
+     "potions panel"},
+    {"Escape",
+     {"PauseButton", "InventoryCloseButton", "ResumeButton", "CloseButton", "BackButton", "Back"},
+     "pause, resume, close or back"},
     // The potions panel: drink with 1-6, buy with F1-F6, in the order of its rows.
-    {"1", {"HpUseButton"}},
-    {"2", {"ManaUseButton"}},
-    {"3", {"DamageUseButton"}},
-    {"4", {"DefUseButton"}},
-    {"5", {"SpeedUseButton"}},
-    {"6", {"NoNameUseButton"}},
-    {"F1", {"HpBuyButton"}},
-    {"F2", {"ManaBuyButton"}},
-    {"F3", {"DamageBuyButton"}},
-    {"F4", {"DefBuyButton"}},
-    {"F5", {"SpeedBuyButton"}},
-    {"F6", {"NoNameBuyButton"}},
-    {"Return", {"PlayButton", "OkButton"}},
+    {"1", {"HpUseButton"}, "drink potion"},
+    {"2", {"ManaUseButton"}, "drink potion"},
+    {"3", {"DamageUseButton"}, "drink potion"},
+    {"4", {"DefUseButton"}, "drink potion"},
+    {"5", {"SpeedUseButton"}, "drink potion"},
+    {"6", {"NoNameUseButton"}, "drink potion"},
+    {"F1", {"HpBuyButton"}, "buy potion"},
+    {"F2", {"ManaBuyButton"}, "buy potion"},
+    {"F3", {"DamageBuyButton"}, "buy potion"},
+    {"F4", {"DefBuyButton"}, "buy potion"},
+    {"F5", {"SpeedBuyButton"}, "buy potion"},
+    {"F6", {"NoNameBuyButton"}, "buy potion"},
+    // The pause and game-over panels: Escape resumes, R plays the battle again
+    // (restart or new battle), M leaves for the menu, Return takes the panel's
+    // first choice.
+    {"R", {"RestartButton", "NewBattleButton"}, "restart or new battle"},
+    {"M", {"MenuButton"}, "menu"},
+    {"Return", {"PlayButton", "OkButton", "NewBattleButton", "SkipButton"}, "play, skip or new battle"},
 };
 
 // Keys that still move the heroine when a scene has no on-screen controls.
@@ -65,7 +75,60 @@ bool DirectJump(std::string_view key) {
     return key == "Space" || key == "W" || key == "Up";
 }
 
+bool HasControls(const platform::GameObject& go) {
+    for (const auto& c : go.components())
+        if (const auto* b = dynamic_cast<const platform::Button*>(c.get()))
+            if (b->horizontal != 0.0f || !b->inputButton.empty()) return true;
+    for (const platform::GameObject* child : go.children())
+        if (HasControls(*child)) return true;
+    return false;
+}
+
+// On-screen movement controls anywhere in the scene, shown or hidden. Hidden ones
+// mean the heroine may not move now (she lies dead, a panel is up), so the keys
+// must not steer her past them.
+bool SceneHasControls(const platform::Scene& scene) {
+    for (const platform::GameObject* root : scene.roots())
+        if (HasControls(*root)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> DefaultKeyNames() {
+    std::vector<std::string> names;
+    for (const DefaultKey& k : kDefaultKeys) names.emplace_back(k.key);
+    return names;
+}
+
+std::string DefaultKeyHelp(size_t width) {
+    // Keys that do the same thing share one entry ("Space/W/Up jump"), in table order.
+    std::vector<std::pair<std::string, std::string_view>> entries;
+    for (const DefaultKey& k : kDefaultKeys) {
+        auto same =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.second == k.help; });
+        if (same != entries.end())
+            same->first += std::string("/") + k.key;
+        else
+            entries.emplace_back(k.key, k.help);
+    }
+    std::string out;
+    size_t column = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string entry = entries[i].first + " " + std::string(entries[i].second);
+        entry += i + 1 < entries.size() ? "," : ".";
+        if (column > 0 && column + 1 + entry.size() > width) {
+            out += "\n";
+            column = 0;
+        } else if (column > 0) {
+            out += " ";
+            ++column;
+        }
+        out += entry;
+        column += entry.size();
+    }
+    return out;
+}
 
 std::string KeyName(SDL_Keycode key) {
     return SDL_GetKeyName(key);
@@ -166,9 +229,10 @@ void InputRouter::KeyDown(std::string_view keyName) {
     if (!scene) return;
     for (auto& layer : layers_)
         if (layer.KeyDown(*scene, keyName)) return;
-    // No button took it: movement keys still move (scenes without on-screen controls).
+    // No button took it: movement keys still move in scenes without on-screen controls.
     const std::string key(keyName);
     if (std::find(directKeys_.begin(), directKeys_.end(), key) != directKeys_.end()) return;
+    if ((DirectAxis(keyName) != 0.0f || DirectJump(keyName)) && SceneHasControls(*scene)) return;
     auto& input = engine_.Get<platform::Input>();
     if (float axis = DirectAxis(keyName); axis != 0.0f) {
         directKeys_.push_back(key);

@@ -73,6 +73,11 @@ class InputRouter {
     std::vector<std::string> directKeys_;
 };
 
+/// The keys the default bindings use, by SDL's names (what `play --help` must list).
+std::vector<std::string> DefaultKeyNames();
+/// The default keys and what they do, wrapped at `width` columns ("Space/W/Up jump, J strike, ...").
+std::string DefaultKeyHelp(size_t width = 88);
+
 /// SDL's name of a key ("Left", "Space", "A", "Escape"), the names the key files use.
 std::string KeyName(SDL_Keycode key);
 

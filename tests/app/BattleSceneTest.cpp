@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,16 +22,21 @@
 #include "flow/CameraFollow.h"
 #include "flow/Pause.h"
 #include "flow/SceneLoaderOLD.h"
+#include "frontend/InputRouter.h"
+#include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PlatformerController.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
-#include "platform/scene/Engine.h"
-#include "platform/physics/PlatformerController.h"
-#include "platform/store/ProgressStore.h"
-#include "platform/services/Random.h"
 #include "platform/presentation/Rendering.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/services/Random.h"
 #include "platform/services/SceneManager.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Ui.h"
 #include "progress/Levels.h"
 #include "spawning/Spawner.h"
@@ -172,6 +178,90 @@ TEST_F(BattleSceneTest, ThePanelsWaitHiddenAndTheirButtonsLeadToScenes) {
         ASSERT_TRUE(b) << path;
         ASSERT_FALSE(b->onClick.empty()) << path;
         for (const EventCall& call : b->onClick) EXPECT_EQ(CheckEventCall(call), "") << path;
+    }
+}
+
+TEST_F(BattleSceneTest, ADeadHeroineNeitherWalksJumpsNorStrikes) {
+    GameObject* heroine = scene().Find("Character");
+    auto* damage = heroine->GetComponent<es::game::Damage>();
+    auto* attack = heroine->GetComponent<es::game::PlayerAttack>();
+    auto* body = heroine->GetComponent<Rigidbody2D>();
+    auto* region = Find("Character/CharactersAttack")->GetComponent<Collider2D>();
+    GameObject* right = Find("Canvas/Controls/Right");
+    GameObject* jump = Find("Canvas/Controls/Jump");
+    GameObject* strike = Find("Canvas/Controls/Attack");
+    engine->RunFrame(kFrame);
+    ASSERT_TRUE(PressButton(right));
+    for (int i = 0; i < 30; ++i) engine->RunFrame(kFrame);
+    ASSERT_GT(body->velocity.x, 10.0f);
+
+    // A strike and the fatal blow land in the same frame.
+    ASSERT_TRUE(ClickButton(strike));
+    damage->ChangeHealth(-1.0e6f);
+    engine->RunFrame(kFrame);
+    EXPECT_FALSE(region->enabled());
+    EXPECT_FALSE(Find("Canvas/Controls")->activeInHierarchy());
+    EXPECT_FALSE(right->GetComponent<Button>()->pressed());
+    for (GameObject* control : {right, jump, strike}) EXPECT_FALSE(PressButton(control)) << control->name();
+
+    // Two seconds later the death has run its course; nothing she was asked to do happened.
+    for (int i = 0; i < 130; ++i) {
+        if (i % 10 == 0) attack->Attack();
+        if (i % 30 == 0) damage->ChangeHealth(-10.0f);  // hits keep landing and stay at 0
+        engine->RunFrame(kFrame);
+        ASSERT_FALSE(region->enabled()) << "frame " << i;
+    }
+    EXPECT_EQ(damage->currenthealth, 0.0f);
+    EXPECT_TRUE(damage->killed);
+    EXPECT_TRUE(Find("Canvas/GameOverPanel")->activeInHierarchy());
+    EXPECT_EQ(engine->Get<Input>().horizontal(), 0.0f);
+    EXPECT_LT(std::abs(body->velocity.x), 1.0f);
+    EXPECT_EQ(scene().Find("BaseAttack")->GetComponent<AudioSource>()->playCount(), 0);
+}
+
+// Every button of the pause and game-over panels has a key.
+TEST(BattleSceneKeysTest, ThePauseAndGameOverPanelsAnswerTheKeyboard) {
+    struct Case {
+        const char* name;
+        bool dead;  // the game-over panel instead of the pause panel
+        std::vector<const char*> keys;
+        int sceneAfter;  // -1: the battle goes on
+        float timeScaleAfter;
+    };
+    const Case cases[] = {
+        {"pause", false, {"Escape"}, -1, 0.0f},       {"resume", false, {"Escape", "Escape"}, -1, 1.0f},
+        {"restart", false, {"Escape", "R"}, 1, 1.0f}, {"menu from pause", false, {"Escape", "M"}, 0, 1.0f},
+        {"new battle", true, {"Return"}, 1, 1.0f},    {"new battle by R", true, {"R"}, 1, 1.0f},
+        {"menu after death", true, {"M"}, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Engine> engine = MakeEngine(ProgressStore::InMemory(), 1);
+        ASSERT_EQ(engine->Get<SceneManager>().OpenScene(kBattleIndex), "") << c.name;
+        es::frontend::InputRouter keyboard(*engine);
+        ASSERT_EQ(keyboard.LoadKeyFile((DefaultAssetsDir() / "settings" / "keys.json").string()), "");
+        keyboard.BindDefaultKeys();
+        engine->RunFrame(kFrame);
+        Scene* battle = engine->scene();
+        if (c.dead) {
+            battle->Find("Character")->GetComponent<es::game::Damage>()->ChangeHealth(-1.0e6f);
+            for (int i = 0; i < 130; ++i) engine->RunFrame(kFrame);
+            ASSERT_TRUE(battle->FindAnyByPath("Canvas/GameOverPanel")->activeInHierarchy()) << c.name;
+        }
+        for (const char* key : c.keys) {
+            keyboard.KeyDown(key);
+            keyboard.KeyUp(key);
+            engine->RunFrame(kFrame);
+        }
+        if (c.sceneAfter < 0) {
+            EXPECT_EQ(engine->scene(), battle) << c.name;
+            EXPECT_EQ(battle->FindAnyByPath("Canvas/PausePanel")->activeSelf(), c.timeScaleAfter == 0.0f)
+                << c.name;
+        } else {
+            for (int i = 0; i < 10 && engine->scene() == battle; ++i) engine->RunFrame(kFrame);
+            ASSERT_NE(engine->scene(), battle) << c.name;
+            EXPECT_EQ(engine->scene()->buildIndex(), c.sceneAfter) << c.name;
+        }
+        EXPECT_EQ(engine->timeScale(), c.timeScaleAfter) << c.name;
     }
 }
 

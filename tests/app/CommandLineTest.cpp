@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "frontend/InputRouter.h"
 
 namespace es::app {
 namespace {
@@ -113,6 +114,14 @@ TEST(CommandLine, HelpOfEachCommandListsItsOptionsAndExitsZero) {
         for (const char* option : c.options)
             EXPECT_NE(inv.out.find(option), std::string::npos) << c.line << option;
     }
+}
+
+TEST(CommandLine, PlayHelpListsEveryKeyTheWindowKnows) {
+    const Invocation inv = Parse("play --help");
+    for (const std::string& key : es::frontend::DefaultKeyNames())
+        EXPECT_NE(inv.out.find(key), std::string::npos) << key;
+    for (const char* entry : {"Escape pause, resume or back", "R restart or new battle", "M menu", "F11"})
+        EXPECT_NE(inv.out.find(entry), std::string::npos) << entry;
 }
 
 TEST(CommandLine, SimDefaultsAndValues) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "combat/Damage.h"
 #include "combat/PlayerAttack.h"
 #include "progress/StoreKeys.h"
 #include "support/GameFixtures.h"
@@ -49,6 +50,36 @@ class PlayerAttackTest : public ::testing::Test {
     TestWorld world;
     es::test::HeroineParts heroine;
 };
+
+TEST_F(PlayerAttackTest, ADeadHeroineStrikesAgainOnlyOnceRevived) {
+    keys::BaseHealth.Set(world.store(), 100.0f);
+    auto* damage = heroine.character->AddComponent<es::game::Damage>();
+    world.Step();
+    heroine.attack->Attack();
+    world.Step();
+    ASSERT_TRUE(heroine.regionCollider->enabled());
+
+    damage->currenthealth = 0.0f;  // struck down mid-strike
+    world.Step();
+    EXPECT_FALSE(heroine.regionCollider->enabled());
+    EXPECT_TRUE(damage->killed);
+    world.StepSeconds(1.0f);
+    heroine.attack->Attack();
+    world.Step();
+    EXPECT_FALSE(heroine.attack->attacking);
+    EXPECT_FALSE(heroine.regionCollider->enabled());
+    EXPECT_EQ(Strikes(), 1);
+
+    // The revive refills her health and the revive step of her health clears the death.
+    damage->currenthealth = damage->maxhealth;
+    damage->killed = false;
+    world.Step();
+    heroine.attack->Attack();
+    world.Step();
+    EXPECT_TRUE(heroine.attack->attacking);
+    EXPECT_TRUE(heroine.regionCollider->enabled());
+    EXPECT_EQ(Strikes(), 2);
+}
 
 TEST_F(PlayerAttackTest, CreatedWithTheRegionClosed) {
     world.Step();

@@ -241,6 +241,22 @@ TEST_F(InputRouterTest, MovementKeysStillMoveWhenTheSceneHasNoControls) {
     EXPECT_FALSE(input().GetButton("Jump"));
 }
 
+TEST_F(InputRouterTest, HiddenControlsKeepTheKeysFromMovingTheHeroine) {
+    Button* left = AddButton("Left", 100.0f, 100.0f);
+    left->horizontal = -1.0f;
+    Button* jump = AddButton("Jump", 400.0f, 100.0f);
+    jump->inputButton = "Jump";
+    Start();
+    router_.BindDefaultKeys();
+    // She lies dead: the controls are hidden, and the keys find nothing to press.
+    left->gameObject().SetActive(false);
+    jump->gameObject().SetActive(false);
+    for (const char* key : {"A", "Left", "Space", "W"}) router_.KeyDown(key);
+    world_.Step();
+    EXPECT_FLOAT_EQ(input().horizontal(), 0.0f);
+    EXPECT_FALSE(input().GetButton("Jump"));
+}
+
 TEST_F(InputRouterTest, AKeyFileComesBeforeTheDefaults) {
     Button* cast = AddButton("CastButton", 100.0f, 100.0f);
     Button* jump = AddButton("Jump", 400.0f, 100.0f);
