@@ -120,7 +120,7 @@ TEST(CommandLine, PlayHelpListsEveryKeyTheWindowKnows) {
     const Invocation inv = Parse("play --help");
     for (const std::string& key : es::frontend::DefaultKeyNames())
         EXPECT_NE(inv.out.find(key), std::string::npos) << key;
-    for (const char* entry : {"Escape pause, resume or back", "R restart or new battle", "M menu", "F11"})
+    for (const char* entry : {"Escape pause, resume, close or back", "R restart or new battle", "M menu", "F11"})
         EXPECT_NE(inv.out.find(entry), std::string::npos) << entry;
 }
 
