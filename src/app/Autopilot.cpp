@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "economy/Crystalgiver.h"
+#include "economy/Gold.h"
+#include "economy/GoldSpawnerHealth.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PlatformerController.h"
@@ -66,6 +69,7 @@ void Autopilot::Bind(Scene& scene) {
     newBattlePressed_ = false;
     stillFrames_ = 0;
     lastX_ = heroine_ ? heroine_->transform().position().x : 0.0f;
+    potions_.Bind(scene);
 }
 
 void Autopilot::LetGoOfEverything() {
@@ -117,6 +121,22 @@ Autopilot::Target Autopilot::NearestEnemy(Scene& scene, Vec3 from, int side) con
         }
     }
     return best;
+}
+
+Autopilot::Target Autopilot::NearestLoot(Scene& scene, Vec3 from, bool mine) const {
+    Target pickup, goldMine;
+    for (const GameObject* money : scene.FindGameObjectsWithTag("Money")) {
+        // Flying pickups come to her by themselves.
+        const bool resting = money->GetComponent<game::Gold>() || money->GetComponent<game::Crystalgiver>();
+        Target& slot = resting ? pickup : goldMine;
+        if (!resting && !money->GetComponent<game::GoldSpawnerHealth>()) continue;
+        Vec3 p = money->transform().position();
+        float d = std::hypot(p.x - from.x, p.y - from.y);
+        if (d > tuning_.lootDistance || (slot.found && d >= slot.distance)) continue;
+        slot = {true, p, d, !resting};
+    }
+    if (pickup.found) return pickup;
+    return mine ? goldMine : Target{};
 }
 
 float Autopilot::HealthShare() const {
@@ -178,6 +198,12 @@ void Autopilot::Step(platform::Engine& engine) {
     const float health = HealthShare();
     const Target enemy = NearestEnemy(*scene, at);
 
+    // The potions panel pauses the game: while it is open nothing else is pressed.
+    if (potions_.Step(at, health)) {
+        LetGoOfEverything();
+        return;
+    }
+
     int dir = 0;
     bool jump = false;
     bool strike = false;
@@ -186,7 +212,16 @@ void Autopilot::Step(platform::Engine& engine) {
         mode_ = Mode::Idle;
         if (!restingPlace_ && !layout_.restingPlace.empty())
             restingPlace_ = scene->Find(layout_.restingPlace);
-        if (GameObject* rest = restingPlace_.get()) {
+        if (const Target loot = NearestLoot(*scene, at, health >= tuning_.mineHealth); loot.found) {
+            // Walk onto a pickup; stop short of the mine, face it and strike.
+            const float dx = loot.position.x - at.x;
+            const int toward = dx >= 0.0f ? 1 : -1;
+            const float stopAt = loot.mine ? 0.6f * tuning_.reach : 1.0f;
+            if (std::fabs(dx) > stopAt || (loot.mine && toward != facing && std::fabs(dx) > 3.0f))
+                dir = toward;
+            else if (loot.mine && std::fabs(loot.position.y - at.y) <= tuning_.verticalReach)
+                strike = true;
+        } else if (GameObject* rest = restingPlace_.get()) {
             float dx = rest->transform().position().x - at.x;
             if (std::fabs(dx) > tuning_.restRadius) dir = dx > 0.0f ? 1 : -1;
         }

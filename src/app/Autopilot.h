@@ -12,13 +12,17 @@
 //   - Fight: an enemy is within reach; face it and strike;
 //   - Approach: walk toward the nearest enemy, jumping over what blocks the way
 //     and hopping at an enemy that hovers or stands above her;
-//   - Idle: nobody to fight, or nobody near enough to be worth the walk; wait at
-//     the mana zone for them to come.
+//   - Idle: nobody to fight, or nobody near enough to be worth the walk: pick up
+//     the gold lying about, strike the gold mine, or else wait at the mana zone
+//     for them to come.
+// Before all of these, when a potion would help, it buys and drinks one on the
+// potions panel (PotionPilot).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/PotionPilot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
@@ -81,6 +85,10 @@ struct AutopilotTuning {
     /// Enemies farther than this are left to come to her; she waits at the resting
     /// place rather than run to a far end of the level after each new arrival.
     float engageDistance = 300.0f;
+    /// Loot lying within this distance is worth the walk while nobody is about, and so
+    /// is the gold mine, when her health is at least `mineHealth`.
+    float lootDistance = 250.0f;
+    float mineHealth = 0.6f;
 };
 
 class Autopilot {
@@ -107,6 +115,8 @@ class Autopilot {
 
     Mode mode() const { return mode_; }
     const Presses& presses() const { return presses_; }
+    /// What it did on the potions panel.
+    const PotionPilot::Counts& potions() const { return potions_.counts(); }
     /// Direction she is being walked: -1, 0 or +1.
     int walking() const { return heldDir_; }
 
@@ -115,6 +125,7 @@ class Autopilot {
         bool found = false;
         platform::Vec3 position;
         float distance = 0.0f;
+        bool mine = false;  ///< the gold mine rather than a pickup
     };
 
     void Bind(platform::Scene& scene);
@@ -124,6 +135,8 @@ class Autopilot {
     void PressStrike();
     /// The nearest enemy; with `side` -1 or +1, the nearest on that side of `from` only.
     Target NearestEnemy(platform::Scene& scene, platform::Vec3 from, int side = 0) const;
+    /// The nearest resting pickup, else the gold mine (when `mine`), within lootDistance.
+    Target NearestLoot(platform::Scene& scene, platform::Vec3 from, bool mine) const;
     float HealthShare() const;
     bool FacingRight(const platform::GameObject& heroine) const;
     bool Grounded() const;
@@ -154,6 +167,7 @@ class Autopilot {
     int stillFrames_ = 0;
     int64_t frame_ = 0;
     Presses presses_;
+    PotionPilot potions_;
 
     static constexpr int64_t kLongAgo = -1000000;
 };

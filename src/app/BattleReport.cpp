@@ -59,6 +59,7 @@ void BattleReport::Observe(platform::Engine& engine) {
     FindNewEnemies(*scene);
     CountWaves();
     WatchHeroine(engine);
+    money_.Observe();
     if (const game::MobStatUpgrader* growth = growth_.get())
         lastScore_ = std::max(lastScore_, growth->NewScore);
 }
@@ -69,6 +70,7 @@ void BattleReport::EnterScene(platform::Engine& engine, platform::Scene& scene) 
     trackedKeys_.clear();
     clocks_.clear();
     heroineDown_ = false;
+    money_.EnterScene(scene);
     heroine_ = scene.FindComponent<game::Damage>("Character");
     growth_ = scene.FindComponent<game::MobStatUpgrader>("Canvas");
     // Only a scene with a heroine and spawn points counts as a battle.
@@ -167,10 +169,14 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["attributePoints"] = game::keys::lvlpoints.Get(store, 0);
     battle["score"] = Rounded(lastScore_, 100.0);
     battle["bestScore"] = Rounded(game::keys::Score.Get(store, 0.0f), 100.0);
+    money_.AddTo(battle);
     if (pilot_) {
         const Autopilot::Presses& p = pilot_->presses();
-        battle["autopilot"] = {
-            {"strikes", p.strikes}, {"jumps", p.jumps}, {"walks", p.walks}, {"newBattles", p.newBattles}};
+        battle["autopilot"] = {{"strikes", p.strikes},
+                               {"jumps", p.jumps},
+                               {"walks", p.walks},
+                               {"newBattles", p.newBattles},
+                               {"potionsPanelOpened", pilot_->potions().opened}};
     }
     summary["battle"] = std::move(battle);
 }

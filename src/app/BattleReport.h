@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/MoneyWatch.h"
 #include "platform/scene/Ref.h"
 
 namespace es::platform {
@@ -65,6 +66,8 @@ class BattleReport {
     int wavesSurvived() const;
     /// Kills before her first death (all of them while she has not died).
     int killsBeforeFirstDeath() const { return firstDeath_ >= 0.0 ? killsAtFirstDeath_ : killed(); }
+    /// Gold, crystals and potions over the run.
+    const MoneyWatch& money() const { return money_; }
 
   private:
     struct Tracked {
@@ -104,6 +107,7 @@ class BattleReport {
     int startLevel_ = 0;
     float lastScore_ = 0.0f;
     const Autopilot* pilot_ = nullptr;
+    MoneyWatch money_;
 };
 
 }  // namespace es::app

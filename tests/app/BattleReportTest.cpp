@@ -144,7 +144,7 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
                                               "deaths", "battles", "waves", "enemiesCreated", "enemiesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
-                                              "attributePoints", "score", "bestScore"}));
+                                              "attributePoints", "score", "bestScore", "money"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);
