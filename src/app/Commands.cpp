@@ -4,17 +4,17 @@
 #include <ostream>
 #include <random>
 
+#include "app/ExitSignals.h"
 #include "app/SimRun.h"
 #include "app/Startup.h"
+#include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
+#include "frontend/PoseSheet.h"
 #include "platform/data/AssetDb.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/scene/Engine.h"
-#include "platform/store/ProgressStore.h"
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
-#include "frontend/ArtCatalog.h"
-#include "frontend/PoseSheet.h"
-#include "platform/data/SceneLoader.h"
 
 namespace es::app {
 
@@ -30,7 +30,11 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     }
 
     // A picture is a throw-away run: it must not touch the player's progress unless asked to.
-    auto store = OpenStore(options.store, !screenshot, err);
+    bool unsaved = false;
+    bool refused = false;
+    auto store = OpenStore(options.store, !screenshot, err, &unsaved, "emberstaff play", &refused);
+    if (refused) return 1;
+    ExitSignals signals;
     // Screenshots use a fixed seed so that the same command draws the same picture.
     const uint64_t seed = screenshot ? 1 : std::random_device{}();
     platform::Engine engine(std::move(store), std::make_unique<platform::SeededRandom>(seed));
@@ -52,14 +56,13 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     window.keyFile = (options.assets / "settings" / "keys.json").string();
     window.assets = options.assets;
     auto& quit = engine.Get<platform::QuitRequest>();
-    window.quitRequested = [&quit] { return quit.requested(); };
+    window.quitRequested = [&quit] { return quit.requested() || ExitSignals::Received() != 0; };
     int code = frontend::GameWindow::Run(engine, window, err);
 
     engine.Shutdown();  // flushes the store
-    if (const std::string& e = engine.store().lastError(); !e.empty()) {
-        err << "emberstaff play: the progress store could not be saved: " << e << "\n";
-        if (code == 0) code = 1;
-    }
+    // The reason was said when it happened; the exit code only tells the progress was not saved.
+    if (!engine.store().lastError().empty() || unsaved) code = code == 0 ? 1 : code;
+    if (const int signal = ExitSignals::Received(); signal != 0) code = ExitSignals::ExitCode(signal);
     return code;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/Autopilot.h"
 #include "app/BattleReport.h"
+#include "app/ExitSignals.h"
 #include "app/SkillShopper.h"
 #include "app/Startup.h"
 #include "frontend/ArtCatalog.h"
@@ -78,7 +79,10 @@ void SimRun::Collect(Summary& summary, bool final) {
 }
 
 int SimRun::Run(std::ostream& out, std::ostream& err) {
-    auto store = OpenStore(options_.store, false, err);
+    bool refused = false;
+    auto store = OpenStore(options_.store, false, err, nullptr, "emberstaff sim", &refused);
+    if (refused) return 1;
+    ExitSignals signals;
     engine_ = std::make_unique<platform::Engine>(std::move(store),
                                                  std::make_unique<platform::SeededRandom>(options_.seed));
     platform::Engine& engine = *engine_;
@@ -103,7 +107,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     frames_ = 0;
     sceneChanges_ = 0;
-    while (frames_ < total && !quit.requested()) {
+    while (frames_ < total && !quit.requested() && ExitSignals::Received() == 0) {
         if (pilot_) pilot_(engine);
         engine.RunFrame(kFrameSeconds);
         ++frames_;
@@ -142,11 +146,9 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     int code = 0;
     if (finish_) code = finish_(engine, err);
     engine.Shutdown();
-    if (!engine.store().lastError().empty()) {
-        err << "emberstaff sim: the progress store could not be saved: " << engine.store().lastError()
-            << "\n";
-        return 1;
-    }
+    // The reason was said when it happened; the exit code only tells the progress was not saved.
+    if (!engine.store().lastError().empty()) code = code == 0 ? 1 : code;
+    if (const int signal = ExitSignals::Received(); signal != 0) code = ExitSignals::ExitCode(signal);
     return code;
 }
 

@@ -24,14 +24,25 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
-                                                   bool durable, std::ostream& err, bool* unusable) {
+                                                   bool durable, std::ostream& err, bool* unusable,
+                                                   const char* command, bool* refused) {
     if (unusable) *unusable = false;
+    if (refused) *refused = false;
     if (!path && !durable) return platform::ProgressStore::InMemory();
     const std::filesystem::path file = path ? *path : platform::ProgressStore::DefaultPath();
     platform::ProgressStore::OpenResult opened = platform::ProgressStore::Open(file, game::StoreRules());
     // The store's own texts name the file and say what happens next: each is said once, as it stands.
     if (!opened.warning.empty()) err << "emberstaff: " << opened.warning << "\n";
-    if (!opened.error.empty()) err << "emberstaff: " << opened.error << "\n";
+    if (!opened.error.empty() && path && command && refused) {
+        std::string why = opened.error;
+        const std::string_view tail = platform::ProgressStore::kNotSaved;
+        if (why.size() >= tail.size() && why.compare(why.size() - tail.size(), tail.size(), tail) == 0)
+            why.resize(why.size() - tail.size());
+        err << command << ": cannot use --store: " << why << "\n";
+        *refused = true;
+    } else if (!opened.error.empty()) {
+        err << "emberstaff: " << opened.error << "\n";
+    }
     if (unusable) *unusable = !opened.error.empty();
     if (!opened.store) return platform::ProgressStore::InMemory();
     return std::move(opened.store);

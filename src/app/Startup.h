@@ -27,10 +27,13 @@ inline constexpr const char* kDemoSceneFile = "demo.json";
 
 /// The durable store at `path`; with no path, the default file when `durable`,
 /// else a throw-away store in memory. Warnings (a corrupt file set aside) and
-/// errors (no file could be used: play goes on in memory) go to `err`, once;
-/// `unusable` (when given) tells whether there was such an error.
+/// errors (no file could be used: play goes on in memory) go to `err`, once.
+/// A file named on the command line that cannot be used is an error of the
+/// command: then `refused` is set, the message says so for `command`, and the
+/// caller stops. `unusable` (when given) tells whether progress will be saved.
 std::unique_ptr<platform::ProgressStore> OpenStore(const std::optional<std::filesystem::path>& path,
-                                                   bool durable, std::ostream& err, bool* unusable = nullptr);
+                                                   bool durable, std::ostream& err, bool* unusable = nullptr,
+                                                   const char* command = nullptr, bool* refused = nullptr);
 
 /// Writes the language flags the labels read ("Ukr", "Rus") and marks the
 /// language as chosen, so the first-run language panel does not ask again.

@@ -9,10 +9,12 @@
 #include <memory>
 #include <ostream>
 
+#include "frontend/AppEvents.h"
 #include "frontend/ArtCatalog.h"
 #include "frontend/InputRouter.h"
 #include "frontend/PoseTracker.h"
 #include "frontend/SceneDrawer.h"
+#include "frontend/StoreNotice.h"
 #include "frontend/SoundOut.h"
 #include "frontend/SpriteAtlas.h"
 #include "platform/presentation/Audio.h"
@@ -168,6 +170,7 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
     PoseTracker poses(art);
     if (!art.empty()) drawer.SetArt(&art, &atlas, &poses);
     InputRouter input(engine);
+    StoreNotice storeNotice;
     if (!options.keyFile.empty())
         if (std::string e = input.LoadKeyFile(options.keyFile); !e.empty())
             err << "emberstaff: " << e << "\n";
@@ -210,6 +213,7 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
+            if (HandleAppEvent(engine, event)) running = false;
             if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
                 text.Clear();
                 atlas.Clear();
@@ -245,6 +249,8 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
             SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
             SDL_RenderClear(sdl.renderer);
         }
+        storeNotice.Update(engine.store(), dt);
+        storeNotice.Draw(sdl.renderer, text, engine.store(), width, height);
         ++frame;
         const bool lastFrame = options.frames > 0 && frame >= options.frames;
         if (headless && lastFrame) {

@@ -900,7 +900,7 @@ ProgressStore::OpenResult ProgressStore::Open(const fs::path& file, std::span<co
     impl->rules.assign(rules.begin(), rules.end());
     OpenResult result;
     const std::string name = "progress store " + Quote(file);
-    const std::string notSaved = "; progress will not be saved this session";
+    const std::string notSaved(kNotSaved);
     auto warn = [&result](const std::string& w) {
         result.warning = result.warning.empty() ? w : result.warning + "\n" + w;
     };

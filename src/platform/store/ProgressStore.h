@@ -64,6 +64,8 @@ class ProgressStore {
     /// Limits on what a file may bring into memory, rules or not.
     static constexpr size_t kMaxKeyBytes = 256;
     static constexpr size_t kMaxRows = 4096;
+    /// How every `error` of Open ends.
+    static constexpr std::string_view kNotSaved = "; progress will not be saved this session";
 
     struct OpenResult {
         std::unique_ptr<ProgressStore> store;
