@@ -15,6 +15,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
+#include "platform/store/ProgressStore.h"
 
 namespace es::app {
 
