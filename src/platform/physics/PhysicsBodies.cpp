@@ -239,7 +239,6 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
         w.spareShapes.pop_back();
     } else {
         s = new PhysicsShape;
-        s->contacts.reserve(8);  // room for a crowd without growing in play
     }
     s->collider = &c;
     s->serial = c.serial_;
@@ -499,18 +498,18 @@ void PhysicsWorld::Impl::Rebuild(PhysicsShape& s, PhysicsBody* target) {
 
 /// Keeps a record that left the world for the next collider that joins it.
 void PhysicsWorld::Impl::Recycle(PhysicsShape* s) {
-    std::vector<uint64_t> contactRoom = std::move(s->contacts);
-    contactRoom.clear();
     // Made afresh in place (Box2D's shapes are not meant to be copied half-filled).
     s->~PhysicsShape();
     new (s) PhysicsShape;
-    s->contacts = std::move(contactRoom);
     spareShapes.push_back(s);
 }
 
 void PhysicsWorld::Impl::MarkReconcile(PhysicsShape& s) {
-    for (uint64_t id : s.contacts)
-        if (Contact* c = GetContact(id)) c->confirmed = false;
+    for (uint32_t k = s.firstContact; k != kNoContact;) {
+        Contact& c = contacts[k];
+        c.confirmed = false;
+        k = c.next[c.SideOf(&s)];
+    }
     if (!s.reconcile) {
         s.reconcile = true;
         reconciling.push_back(&s);

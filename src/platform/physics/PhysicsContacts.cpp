@@ -122,12 +122,13 @@ void PhysicsWorld::Impl::SenseRegions() {
             raws.push_back({true, a, b, true, {}, {}});
         }
         // Pairs this region answers for that it no longer overlaps end.
-        for (uint64_t id : r->contacts) {
-            Contact* c = GetContact(id);
-            if (!c || c->sensed == pass) continue;
-            PhysicsShape* other = c->a == r ? c->b : c->a;
+        for (uint32_t k = r->firstContact; k != kNoContact;) {
+            const Contact& c = contacts[k];
+            k = c.next[c.SideOf(r)];
+            if (c.sensed == pass) continue;
+            PhysicsShape* other = c.a == r ? c.b : c.a;
             if (other->region && other->serial < r->serial) continue;  // the other region's to say
-            raws.push_back({false, c->a, c->b, c->trigger, {}, {}});
+            raws.push_back({false, c.a, c.b, c.trigger, {}, {}});
         }
     }
 }
@@ -136,14 +137,53 @@ void PhysicsWorld::Impl::SenseRegions() {
 
 PhysicsWorld::Impl::Contact* PhysicsWorld::Impl::FindContact(PhysicsShape* a, PhysicsShape* b,
                                                              uint64_t* idOut) {
-    for (uint64_t id : a->contacts) {
-        Contact* c = GetContact(id);
-        if (c && ((c->a == a && c->b == b) || (c->a == b && c->b == a))) {
-            if (idOut) *idOut = id;
-            return c;
+    // The shorter list: a floor holds a contact for every enemy standing on it.
+    PhysicsShape* walk = a->contactCount <= b->contactCount ? a : b;
+    PhysicsShape* other = walk == a ? b : a;
+    for (uint32_t k = walk->firstContact; k != kNoContact;) {
+        Contact& c = contacts[k];
+        if (c.a == other || c.b == other) {
+            if (idOut) *idOut = IdOf(k);
+            return &c;
         }
+        k = c.next[c.SideOf(walk)];
     }
     return nullptr;
+}
+
+void PhysicsWorld::Impl::Link(uint32_t slot, PhysicsShape& s) {
+    Contact& c = contacts[slot];
+    const int side = c.SideOf(&s);
+    c.prev[side] = s.lastContact;
+    c.next[side] = kNoContact;
+    if (s.lastContact != kNoContact) {
+        Contact& last = contacts[s.lastContact];
+        last.next[last.SideOf(&s)] = slot;
+    } else {
+        s.firstContact = slot;
+    }
+    s.lastContact = slot;
+    ++s.contactCount;
+}
+
+void PhysicsWorld::Impl::Unlink(uint32_t slot, PhysicsShape& s) {
+    Contact& c = contacts[slot];
+    const int side = c.SideOf(&s);
+    const uint32_t prev = c.prev[side], next = c.next[side];
+    if (prev != kNoContact) {
+        Contact& p = contacts[prev];
+        p.next[p.SideOf(&s)] = next;
+    } else {
+        s.firstContact = next;
+    }
+    if (next != kNoContact) {
+        Contact& n = contacts[next];
+        n.prev[n.SideOf(&s)] = prev;
+    } else {
+        s.lastContact = prev;
+    }
+    c.prev[side] = c.next[side] = kNoContact;
+    --s.contactCount;
 }
 
 uint64_t PhysicsWorld::Impl::NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger) {
@@ -158,10 +198,9 @@ uint64_t PhysicsWorld::Impl::NewContact(PhysicsShape* a, PhysicsShape* b, bool t
     Contact& c = contacts[slot];
     uint32_t generation = c.generation + 1;
     c = Contact{a, b, trigger, false, true, true, generation};
-    uint64_t id = (static_cast<uint64_t>(generation) << 32) | slot;
-    a->contacts.push_back(id);
-    b->contacts.push_back(id);
-    return id;
+    Link(slot, *a);
+    Link(slot, *b);
+    return IdOf(slot);
 }
 
 /// Forgets the contact; an exit goes to `out` when the enter was delivered.
@@ -171,8 +210,8 @@ void PhysicsWorld::Impl::EndContact(uint64_t id, std::vector<Event>& out) {
     Contact c = *live;
     live->alive = false;
     freeContacts.push_back(static_cast<uint32_t>(id));
-    std::erase(c.a->contacts, id);
-    std::erase(c.b->contacts, id);
+    Unlink(static_cast<uint32_t>(id), *c.a);
+    Unlink(static_cast<uint32_t>(id), *c.b);
     if (c.trigger && c.delivered)
         out.push_back({Kind::Exit,
                        id,
@@ -186,9 +225,8 @@ void PhysicsWorld::Impl::EndContact(uint64_t id, std::vector<Event>& out) {
 }
 
 void PhysicsWorld::Impl::EndAllContacts(PhysicsShape& s) {
-    for (size_t k = s.contacts.size(); k-- > 0;)
-        if (k < s.contacts.size()) EndContact(s.contacts[k], queue);
-    s.contacts.clear();
+    // Newest first, as the exits have always been sent.
+    while (s.lastContact != kNoContact) EndContact(IdOf(s.lastContact), queue);
 }
 
 void PhysicsWorld::Impl::ProcessStepContacts() {
@@ -215,11 +253,10 @@ void PhysicsWorld::Impl::ProcessStepContacts() {
     raws.clear();
     for (PhysicsShape* s : reconciling) {
         s->reconcile = false;
-        for (size_t k = s->contacts.size(); k-- > 0;) {
-            if (k >= s->contacts.size()) continue;
-            uint64_t id = s->contacts[k];
-            Contact* c = GetContact(id);
-            if (c && !c->confirmed) EndContact(id, batch);
+        for (uint32_t k = s->lastContact; k != kNoContact;) {
+            const uint32_t slot = k;
+            k = contacts[slot].prev[contacts[slot].SideOf(s)];
+            if (!contacts[slot].confirmed) EndContact(IdOf(slot), batch);
         }
     }
     reconciling.clear();

@@ -73,6 +73,9 @@ inline int16_t FilterLayer(int layer) {
 
 struct PhysicsShape;
 
+/// "No contact" in the contact lists (slots of the world's contact pool).
+inline constexpr uint32_t kNoContact = UINT32_MAX;
+
 struct PhysicsBody {
     b2Body* body = nullptr;
     GameObject* object = nullptr;  // the object whose transform the body follows
@@ -115,7 +118,11 @@ struct PhysicsShape {
     b2Fixture* fixture = nullptr;
     uint64_t serial = 0;
     int layer = 0;
-    std::vector<uint64_t> contacts;
+    // The shape's contacts, oldest first: a list threaded through the world's
+    // contact pool, so that a crowd gathering on one floor grows nothing.
+    uint32_t firstContact = kNoContact;
+    uint32_t lastContact = kNoContact;
+    uint32_t contactCount = 0;
     bool reconcile = false;
     // The fixture's place in the query tree of its layer.
     int tree = -1;
@@ -154,6 +161,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         bool alive = false;
         uint32_t generation = 0;
         uint32_t sensed = 0;  // the region pass that last found the pair overlapping
+        // Neighbours in the contact lists of a (index 0) and of b (index 1).
+        uint32_t next[2] = {kNoContact, kNoContact};
+        uint32_t prev[2] = {kNoContact, kNoContact};
+        int SideOf(const PhysicsShape* s) const { return s == a ? 0 : 1; }
     };
 
     struct Event {
@@ -297,6 +308,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
 
     Contact* FindContact(PhysicsShape* a, PhysicsShape* b, uint64_t* idOut = nullptr);
+    uint64_t IdOf(uint32_t slot) const {
+        return (static_cast<uint64_t>(contacts[slot].generation) << 32) | slot;
+    }
+    /// Appends the contact in `slot` to the shape's list, or takes it out.
+    void Link(uint32_t slot, PhysicsShape& s);
+    void Unlink(uint32_t slot, PhysicsShape& s);
 
     uint64_t NewContact(PhysicsShape* a, PhysicsShape* b, bool trigger);
 

@@ -349,6 +349,9 @@ uint32_t Scene::TakeCallSlot() {
         return slot;
     }
     calls_.emplace_back();
+    // Every slot may be freed in one frame: room for all of them now, while the
+    // pool grows anyway, so that freeing never allocates.
+    if (freeCallSlots_.capacity() < calls_.capacity()) freeCallSlots_.reserve(calls_.capacity());
     return static_cast<uint32_t>(calls_.size() - 1);
 }
 
