@@ -164,6 +164,11 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
         for (const ArtPart& part : out.parts) bottom = std::min(bottom, part.y);
         out.rootPivot = {0.0f, bottom};
         ReadPair(j, "rootPivot", out.rootPivot.x, out.rootPivot.y, where, problems);
+        ReadPair(j, "size", out.size.x, out.size.y, where, problems);
+        if (out.size.x < 0.0f || out.size.y < 0.0f) {
+            problems.push_back(where + ": \"size\" must not be negative");
+            out.size = {};
+        }
     }
 
     // Poses: idle always exists (a still one when not written).

@@ -86,6 +86,9 @@ struct ArtLook {
     /// Hides the object's direct children that only hold a sprite (the coloured
     /// stand-in pieces the art replaces).
     bool replacesPieces = true;
+    /// The sprite size the boxes were drawn for: a sprite of another size scales the
+    /// look to match (0: boxes are world units whatever the sprite's size).
+    platform::Vec2 size;
     /// Where the whole look turns in "root" keys (the feet, for a fall).
     platform::Vec2 rootPivot;
 

@@ -175,6 +175,10 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         if (std::string e = input.LoadKeyFile(options.keyFile); !e.empty())
             err << "emberstaff: " << e << "\n";
     input.BindDefaultKeys();
+    // Desktop players see which key presses each button, until a finger touches the screen.
+    drawer.SetKeyHints([&input](const platform::GameObject& button) {
+        return input.touched() ? std::string() : input.KeyFor(button);
+    });
 
     auto& listener = engine.Get<platform::AudioListener>();
     std::unique_ptr<SoundOut> sound;

@@ -243,6 +243,22 @@ void InputRouter::KeyDown(std::string_view keyName) {
     }
 }
 
+std::string InputRouter::KeyFor(const platform::GameObject& button) const {
+    const platform::Scene* scene = engine_.scene();
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const std::string_view key = layers_[i].KeyFor(button.name());
+        if (key.empty()) continue;
+        // An earlier layer that gives the key to another button of this scene takes it first.
+        bool taken = false;
+        for (size_t j = 0; j < i && !taken; ++j) {
+            const std::string_view other = layers_[j].BoundTo(key);
+            taken = !other.empty() && other != button.name() && scene && scene->Find(other);
+        }
+        if (!taken) return std::string(key);
+    }
+    return {};
+}
+
 void InputRouter::KeyUp(std::string_view keyName) {
     for (auto& layer : layers_) layer.KeyUp(keyName);
     auto it = std::find(directKeys_.begin(), directKeys_.end(), keyName);
@@ -302,8 +318,10 @@ void InputRouter::Handle(const SDL_Event& e, const Viewport& viewport, int windo
             break;
         // Touches that SDL makes up from the mouse (on some platforms) are the mouse's already.
         case SDL_FINGERDOWN:
-            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                touched_ = true;  // a touch screen: the buttons need no key hints
                 PointerDown(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            }
             break;
         case SDL_FINGERMOTION:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)

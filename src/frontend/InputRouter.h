@@ -53,6 +53,12 @@ class InputRouter {
     void KeyDown(std::string_view keyName);
     void KeyUp(std::string_view keyName);
 
+    /// The key that presses the button object `objectName` in this scene, or empty:
+    /// what the desktop shows on the button.
+    std::string KeyFor(const platform::GameObject& button) const;
+    /// Whether a finger has touched the screen (then no key hints are shown).
+    bool touched() const { return touched_; }
+
     /// Pointers holding a button or a slider now.
     size_t activePointers() const { return pointers_.size(); }
 
@@ -71,6 +77,7 @@ class InputRouter {
     std::vector<Pointer> pointers_;
     // Keys that found no button for movement drive the axis and jump directly.
     std::vector<std::string> directKeys_;
+    bool touched_ = false;
 };
 
 /// The keys the default bindings use, by SDL's names (what `play --help` must list).

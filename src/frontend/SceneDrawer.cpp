@@ -232,8 +232,11 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
     const platform::Vec3 position = t.position();
     const platform::Vec3 scale = t.lossyScale();
     const float radians = t.rotation().z * kDegToRad;
-    const float sx = std::abs(scale.x);
-    const float sy = std::abs(scale.y);
+    // A look drawn for one sprite size fits a sprite of another (the demo's small knight).
+    const float fitX = look.size.x > 0.0f ? sprite.size.x / look.size.x : 1.0f;
+    const float fitY = look.size.y > 0.0f ? sprite.size.y / look.size.y : 1.0f;
+    const float sx = std::abs(scale.x) * fitX;
+    const float sy = std::abs(scale.y) * fitY;
     const float facing = (sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f;
     const float upright = (sprite.flipY != (scale.y < 0.0f)) ? -1.0f : 1.0f;
     const float ppu = viewport_.pixelsPerUnit();
@@ -270,8 +273,8 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
             float bx = part.x, by = part.y, bw = part.w, bh = part.h;
             Vec2 pivot = part.pivot;
             if (part.fill) {
-                bw = sprite.size.x;
-                bh = sprite.size.y;
+                bw = sprite.size.x / fitX;
+                bh = sprite.size.y / fitY;
                 bx = -bw * 0.5f;
                 by = -bh * 0.5f;
                 pivot = {0.0f, 0.0f};
@@ -340,6 +343,16 @@ bool SceneDrawer::QueueImage(const std::string& image, const Vec2 corners[4], fl
     const SpriteAtlas::Region region =
         atlas_->Get(image, static_cast<int>(std::ceil(pixelW)), static_cast<int>(std::ceil(pixelH)));
     if (!region.texture) return false;
+    // Nothing of it on screen: not sent (a crowd beyond the camera costs nothing to draw).
+    const PixelRect& area = viewport_.area();
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    if (maxX < area.x || minX > area.x + area.w || maxY < area.y || minY > area.y + area.h) return true;
     if (region.texture != batchTexture_ || additive != batchAdditive_) Flush();
     batchTexture_ = region.texture;
     batchAdditive_ = additive;
@@ -462,12 +475,18 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
     }
 
     if (auto* slider = object.GetComponent<platform::Slider>(); slider && slider->IsLive()) {
-        FillRect(viewport_.CanvasRectToScreen(x, y, w, h), slider->backgroundColor);
         const float v = platform::Clamp01(slider->normalizedValue());
-        if (v > 0.0f) FillRect(viewport_.CanvasRectToScreen(x, y, w * v, h), slider->fillColor);
-        if (slider->interactable) {
+        if (!slider->interactable) {
+            FillRect(viewport_.CanvasRectToScreen(x, y, w, h), slider->backgroundColor);
+            if (v > 0.0f) FillRect(viewport_.CanvasRectToScreen(x, y, w * v, h), slider->fillColor);
+        } else {
+            // A slider to drag is a finger-high target with a thinner track and a full-height handle.
+            const float track = std::min(h, std::max(12.0f, h * 0.4f));
+            const float ty = y + (h - track) * 0.5f;
+            FillRect(viewport_.CanvasRectToScreen(x, ty, w, track), slider->backgroundColor);
+            if (v > 0.0f) FillRect(viewport_.CanvasRectToScreen(x, ty, w * v, track), slider->fillColor);
             const float handle = std::max(8.0f, h * 0.5f);
-            FillRect(viewport_.CanvasRectToScreen(x + w * v - handle * 0.5f, y - h * 0.15f, handle, h * 1.3f),
+            FillRect(viewport_.CanvasRectToScreen(x + w * v - handle * 0.5f, y, handle, h),
                      Color{0.95f, 0.95f, 0.95f, 1.0f});
         }
     }
@@ -481,6 +500,25 @@ void SceneDrawer::DrawUiObject(platform::GameObject& object, float x, float y, f
         Color color = label->color;
         if (unusable) color.a *= tint.a;
         DrawText(label->text, label->fontSize * s, anchor, align, color, w * s, h * s);
+    }
+
+    if (keyHints_ && button && button->IsLive() && button->interactable) {
+        std::string key = keyHints_(object);
+        if (key == "Escape") key = "Esc";  // short names fit a key cap
+        if (key == "Return") key = "Enter";
+        if (!key.empty()) {
+            // A small key cap in the button's top right corner.
+            const float s = viewport_.pixelsPerCanvasUnit();
+            const float size = std::clamp(h * 0.2f, 18.0f, 30.0f);
+            const float capW =
+                std::max(size * 1.3f, size * 0.62f * static_cast<float>(key.size()) + size * 0.5f);
+            const float capH = size * 1.3f;
+            const PixelRect cap =
+                viewport_.CanvasRectToScreen(x + w - capW - 4.0f, y + h - capH - 4.0f, capW, capH);
+            FillRect(cap, Color{0.08f, 0.1f, 0.15f, 0.75f});
+            DrawText(key, size * s, {cap.x + cap.w * 0.5f, cap.y + cap.h * 0.5f}, 0,
+                     Color{0.95f, 0.92f, 0.83f, 1.0f}, cap.w, cap.h);
+        }
     }
 }
 

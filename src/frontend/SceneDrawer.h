@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,9 @@ class SceneDrawer {
     /// Draws sprites that have a look from `atlas` in the pose `poses` tracks (which
     /// Draw brings up to date each frame). Null pointers: coloured shapes only.
     void SetArt(const ArtCatalog* catalog, SpriteAtlas* atlas, PoseTracker* poses);
+
+    /// On a desktop, the key that presses a button (empty: no hint), shown in its corner.
+    void SetKeyHints(std::function<std::string(const platform::GameObject&)> hints) { keyHints_ = std::move(hints); }
 
     /// Draw calls sent to the renderer by the last Draw (batches of art count once).
     int drawCalls() const { return drawCalls_; }
@@ -99,7 +104,8 @@ class SceneDrawer {
     bool batchAdditive_ = false;
     int drawCalls_ = 0;
     std::vector<const platform::GameObject*> hiddenRoots_;
-    std::vector<PixelRect> placedTexts_;  // world texts drawn this frame, in window pixels
+    std::vector<PixelRect> placedTexts_;
+    std::function<std::string(const platform::GameObject&)> keyHints_;  // world texts drawn this frame, in window pixels
 };
 
 /// 0..1 float colour to SDL's bytes.

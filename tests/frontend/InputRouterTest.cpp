@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "frontend/InputRouter.h"
 #include "platform/presentation/Audio.h"
 #include "platform/ui/Input.h"
@@ -307,6 +309,38 @@ TEST(KeyName, UsesTheNamesOfTheKeyFiles) {
     EXPECT_EQ(KeyName(SDLK_a), "A");
     EXPECT_EQ(KeyName(SDLK_LEFT), "Left");
     EXPECT_EQ(KeyName(SDLK_ESCAPE), "Escape");
+}
+
+}  // namespace
+}  // namespace es::frontend
+
+namespace es::frontend {
+namespace {
+
+TEST_F(InputRouterTest, EachButtonNamesTheKeyThatPressesItUntilAFingerTouches) {
+    Button* left = AddButton("Left", 100.0f, 400.0f);
+    Button* attack = AddButton("Attack", 400.0f, 100.0f);
+    Button* settings = AddButton("SettingsButton", 700.0f, 100.0f);
+    Button* levitation = AddButton("Levitation", 1000.0f, 100.0f);
+    Start();
+    router_.BindDefaultKeys();
+    const std::pair<Button*, const char*> cases[] = {
+        {left, "Left"}, {attack, "J"}, {settings, ""}, {levitation, "O"}};
+    for (const auto& [button, key] : cases) EXPECT_EQ(router_.KeyFor(button->gameObject()), key);
+
+    // A key file's binding wins, and the default it shadows is no longer the levitation's hint.
+    const std::string file = testing::TempDir() + "hint-keys.json";
+    {
+        std::ofstream out(file);
+        out << R"({"O": "SettingsButton"})";
+    }
+    ASSERT_EQ(router_.LoadKeyFile(file), "");
+    EXPECT_EQ(router_.KeyFor(settings->gameObject()), "O");
+    EXPECT_EQ(router_.KeyFor(levitation->gameObject()), "");
+
+    EXPECT_FALSE(router_.touched());
+    Send(Finger(SDL_FINGERDOWN, 1, Screen(150.0f, 450.0f)));
+    EXPECT_TRUE(router_.touched());
 }
 
 }  // namespace

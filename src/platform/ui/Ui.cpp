@@ -410,6 +410,12 @@ void KeyBindings::Unbind(std::string_view key) {
     std::erase_if(bindings_, [&](const auto& b) { return b.first == key; });
 }
 
+std::string_view KeyBindings::KeyFor(std::string_view objectName) const {
+    for (const auto& [key, object] : bindings_)
+        if (object == objectName) return key;
+    return {};
+}
+
 std::string_view KeyBindings::BoundTo(std::string_view key) const {
     for (const auto& [k, name] : bindings_)
         if (k == key) return name;

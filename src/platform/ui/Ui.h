@@ -217,6 +217,8 @@ class KeyBindings {
     void Unbind(std::string_view key);
     /// The object name bound to `key`, or empty.
     std::string_view BoundTo(std::string_view key) const;
+    /// The first key bound to `objectName`, or empty (the hint shown on its button).
+    std::string_view KeyFor(std::string_view objectName) const;
     /// Reads {"key": "object name", ...}; returns what is wrong (file and entry) or empty.
     std::string LoadFile(const std::string& path);
 
