@@ -11,8 +11,8 @@ namespace es::app {
 
 namespace {
 
-constexpr const char* kPotionNames[MoneyWatch::kPotionKinds] = {"health",  "mana",  "damage",
-                                                                "defence", "speed", "deflection"};
+constexpr const char* kPotionNames[MoneyWatch::kPotionKinds] = {
+    "healthPotions", "manaPotions", "damagePotions", "defencePotions", "speedPotions", "deflectionPotions"};
 
 std::array<bool, MoneyWatch::kPotionKinds> InUse(const game::Inventory& i) {
     return {i.HpPotionInUse,  i.ManaPotionInUse,  i.DamagePotionInUse,
