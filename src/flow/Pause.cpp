@@ -24,6 +24,22 @@ void Pause::Describe(platform::TypeBuilder& t) {
 
 void Pause::Start() {
     ButtonSound = FindClickSound(*this);
+    // The player looked away while the battle was loading: the battle's own start has
+    // just set time running (the growth clock on this object starts first), so pause now.
+    if (lookedAwayBeforeStart_) OnApplicationPause(true);
+}
+
+void Pause::OnApplicationPause(bool paused) {
+    if (!HasStarted()) {
+        lookedAwayBeforeStart_ = paused;
+        return;
+    }
+    if (!paused) return;
+    // Already paused, or the button is gone (her death hides it, the potions panel
+    // holds the game itself): a pause now would stack a panel the player cannot leave.
+    if (pausepanel && pausepanel->activeInHierarchy()) return;
+    if (pausebutton && !pausebutton->activeInHierarchy()) return;
+    Pause1();
 }
 
 // Every operation switches its objects first, then the time scale, then clicks:

@@ -25,6 +25,10 @@ class Pause : public platform::Behaviour {
     platform::Ref<platform::AudioSource> ButtonSound;
 
     void Start() override;
+    /// The player looked away (focus lost, minimised, app in the background): pause
+    /// as the pause button would, where the button is there to press. Coming back
+    /// resumes nothing; the player does that from the panel.
+    void OnApplicationPause(bool paused) override;
 
     void Pause1();
     void UNPause1();
@@ -37,6 +41,8 @@ class Pause : public platform::Behaviour {
 
   private:
     void Click();
+    /// A loss reported before Start, acted on there.
+    bool lookedAwayBeforeStart_ = false;
 };
 
 }  // namespace es::game

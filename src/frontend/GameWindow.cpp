@@ -26,6 +26,48 @@ namespace es::frontend {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// How long a minimised window waits for an event before it looks again.
+constexpr int kAsleepWaitMilliseconds = 100;
+
+// What a window or app event says about the player.
+enum class Presence { None, LookedAway, Gone, Back };
+
+Presence PresenceOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    return Presence::LookedAway;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return Presence::Gone;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return Presence::Back;
+                default:
+                    return Presence::None;
+            }
+        // Phones: the app events come on the main loop's queue; SDL holds the loop
+        // inside its next event poll while the app is away, so they are acted on here
+        // before anything can be lost.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            return Presence::Gone;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            return Presence::Back;
+        // A press means someone is there, whatever the window manager last said.
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            return Presence::Back;
+        default:
+            return Presence::None;
+    }
+}
 
 // SDL, TTF and the window's objects, torn down in reverse order however Run ends.
 struct SdlSession {
@@ -198,13 +240,21 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         ~Unplug() { listener.SetOutput(nullptr); }
     } unplug{listener};
 
+    // Setting the window up hides and shows it (a renderer of another kind rebuilds it),
+    // and those events say nothing about the player.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     const platform::Scene* lastScene = engine.scene();
     int frame = 0;
     bool running = true;
+    bool asleep = false;  // minimised, hidden or in the background: no frames, no drawing
     int exitCode = 0;
     while (running) {
+        if (options.beforeEvents) options.beforeEvents(frame);
+        if (asleep) SDL_WaitEventTimeout(nullptr, kAsleepWaitMilliseconds);
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
@@ -228,7 +278,28 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
                 SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 continue;
             }
+            switch (PresenceOf(event)) {
+                case Presence::LookedAway:
+                case Presence::Gone:
+                    input.ReleaseAll();
+                    engine.SetApplicationPaused(true);
+                    if (PresenceOf(event) == Presence::Gone && !headless) asleep = true;
+                    break;
+                case Presence::Back:
+                    asleep = false;
+                    if (event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        engine.SetApplicationPaused(false);
+                    break;
+                case Presence::None:
+                    break;
+            }
             input.Handle(event, pointerView, windowWidth, windowHeight);
+        }
+        if (!running) break;
+        if (asleep) {
+            // The time away is not play time: the next frame starts from now.
+            last = SDL_GetPerformanceCounter();
+            continue;
         }
 
         float dt = kHeadlessFrame;
@@ -268,10 +339,9 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         SDL_RenderPresent(sdl.renderer);
         if (lastFrame) running = false;
 
-        const bool minimised = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MINIMIZED;
-        if (!headless && (!vsync || minimised)) {
-            // The software renderer (or a minimised window) does not wait for the screen: hold the
-            // pace near 60 frames a second instead of spinning.
+        if (!headless && !vsync) {
+            // The software renderer does not wait for the screen: hold the pace near 60
+            // frames a second instead of spinning.
             const double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
             if (spent < kHeadlessFrame) SDL_Delay(static_cast<Uint32>((kHeadlessFrame - spent) * 1000.0));

@@ -2,6 +2,12 @@
 // routes mouse, touch and keyboard to the on-screen buttons and plays the sound
 // sources. With a screenshot file it runs headless instead (SDL's dummy video
 // driver and the software renderer) and saves the last frame as a PNG.
+//
+// When the player looks away (the window loses focus or is minimised or hidden, a
+// phone sends the app to the background) the engine hears of it at once: the
+// battle opens its pause panel and the store is flushed. A minimised or
+// backgrounded window runs and draws nothing until it is shown again; coming back
+// resumes nothing by itself.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +41,10 @@ struct WindowOptions {
     std::string keyFile;
     /// Polled after every frame: true ends the run (the menu's quit button).
     std::function<bool()> quitRequested;
+    /// Called at the top of every turn of the loop, before the events are read, with the
+    /// frames run so far (a minimised window turns without running frames). Tests push
+    /// SDL events from here.
+    std::function<void(int frames)> beforeEvents;
     /// Longest frame time handed to the engine; a stall (window dragged, debugger)
     /// then plays as a slow frame instead of a jump.
     float maxFrameSeconds = 0.1f;

@@ -148,6 +148,50 @@ TEST_F(PauseTest, TheTimeScaleOutlivesTheScene) {
     EXPECT_EQ(world.engine().timeScale(), 0.0f);
 }
 
+TEST_F(PauseTest, LookingAwayPausesOnlyWhereThePauseButtonIsThere) {
+    struct Case {
+        const char* state;
+        bool panelShown, buttonShown;
+        bool pauses;
+    };
+    for (Case c : {Case{"playing", false, true, true}, Case{"already paused", true, false, false},
+                   Case{"button hidden by her death", false, false, false}}) {
+        panel->SetActive(c.panelShown);
+        button->SetActive(c.buttonShown);
+        world.engine().SetTimeScale(1.0f);
+        const int clicks = sound->playCount();
+
+        world.engine().SetApplicationPaused(true);
+        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : 1.0f) << c.state;
+        EXPECT_EQ(panel->activeSelf(), c.panelShown || c.pauses) << c.state;
+        EXPECT_EQ(sound->playCount(), clicks + (c.pauses ? 1 : 0)) << c.state;
+
+        // Coming back leaves everything as it is.
+        world.engine().SetApplicationPaused(false);
+        world.Step();
+        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : 1.0f) << c.state;
+        EXPECT_EQ(panel->activeSelf(), c.panelShown || c.pauses) << c.state;
+    }
+}
+
+// The battle's own start sets time running; a loss reported while it loaded still pauses it.
+TEST(PauseLoadingTest, LookingAwayBeforeTheBattleStartsPausesItAtTheStart) {
+    TestWorld world;
+    GameObject* panel = world.Create("PausePanel");
+    panel->SetActive(false);
+    GameObject* button = world.Create("PauseButton");
+    auto* pause = world.Create("Canvas")->AddComponent<Pause>();
+    pause->pausepanel = panel;
+    pause->pausebutton = button;
+    world.scene().SpawnAll();
+    world.engine().SetApplicationPaused(true);
+    EXPECT_FALSE(panel->activeSelf());
+    world.Step();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(world.engine().timeScale(), 0.0f);
+}
+
 TEST_F(PauseTest, MissingObjectsAreSkipped) {
     for (GameObject* go : {panel, button, coins, &sound->gameObject()}) world.scene().Destroy(go);
     world.Step();

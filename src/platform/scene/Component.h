@@ -94,6 +94,10 @@ class Behaviour : public Component {
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// The app lost the player (true: the window lost focus or was minimised, the app
+    /// went to the background) or has them back (false). Called between frames, on
+    /// every live behaviour of the scene (Engine::SetApplicationPaused).
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // ---- contacts: `other` is the other object's collider ----------------------
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}

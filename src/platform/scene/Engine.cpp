@@ -54,6 +54,13 @@ void Engine::Shutdown() {
     if (store_) store_->Flush();
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    const bool changed = paused != applicationPaused_;
+    applicationPaused_ = paused;
+    if ((paused || changed) && scene_) scene_->BroadcastApplicationPause(paused);
+    if (paused && store_) store_->Flush();
+}
+
 void Engine::RunFrame(float unscaledDeltaTime) {
     if (unscaledDeltaTime < 0.0f) unscaledDeltaTime = 0.0f;
     time_.unscaledDeltaTime = unscaledDeltaTime;

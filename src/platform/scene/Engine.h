@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/store/ProgressStore.h"
-#include "platform/services/Random.h"
 #include "platform/scene/Time.h"
+#include "platform/services/Random.h"
+#include "platform/store/ProgressStore.h"
 
 namespace es::platform {
 
@@ -69,6 +69,14 @@ class Engine {
     /// Runs one frame of `unscaledDeltaTime` real seconds.
     void RunFrame(float unscaledDeltaTime);
 
+    /// The window reports that the player has looked away (true) or is back (false).
+    /// Every report of a loss reaches the scene's behaviours (OnApplicationPause(true)),
+    /// since the player may have resumed by hand since the last one, and then flushes the
+    /// store: a phone may end a backgrounded app without another word. A return is
+    /// passed on only when it changes the state; nothing resumes by itself.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
   private:
     struct ServiceSlot {
         std::type_index type;
@@ -79,6 +87,7 @@ class Engine {
     void AddService(std::type_index type, std::shared_ptr<void> object, EngineService* hooks);
 
     std::unique_ptr<ProgressStore> store_;
+    bool applicationPaused_ = false;
     std::unique_ptr<Random> random_;
     Time time_;
     std::vector<ServiceSlot> services_;

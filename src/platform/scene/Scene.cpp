@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/scene/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
 
 namespace es::platform {
 
@@ -553,6 +553,16 @@ void Scene::RunDestroys() {
         for (auto& ref : objs)
             if (GameObject* go = ref.get()) DestroyNow(*go);
     }
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    // A behaviour's answer may switch objects or create new ones: call a list taken first.
+    std::vector<Ref<Behaviour>> listeners;
+    for (const auto& go : objects_)
+        for (const auto& c : go->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsLive()) listeners.emplace_back(b);
+    for (const Ref<Behaviour>& b : listeners)
+        if (b && b->IsLive()) b->OnApplicationPause(paused);
 }
 
 void Scene::Clear() {

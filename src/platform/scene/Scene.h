@@ -105,6 +105,8 @@ class Scene {
     void OnComponentAdded(Component& component);
     /// Destroys everything now (scene change, shutdown); callbacks still run.
     void Clear();
+    /// OnApplicationPause(paused) on every live behaviour, in creation order.
+    void BroadcastApplicationPause(bool paused);
 
   private:
     friend class GameObject;
