@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -99,7 +100,7 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
     Invocation inv;
     PlayOptions& o = inv.play;
     o.assets = defaultAssets;
-    std::string assets, store, screenshot, lang;
+    std::string assets, store, screenshot, lang, record;
     int scene = 0;
     OptionSet options("emberstaff play",
                       "Opens the game window at the menu (or at --scene). With --screenshot it draws\n"
@@ -118,9 +119,12 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
             "size", "WxH", [&o](std::string_view v) { return ParseSize(v, o.width, o.height); },
             "window or picture size in pixels (default 1280x720)")
         .Flag("mute", &o.mute, "play no sound")
+        .Text("record", "FILE", &record,
+              "write a replay of the session to FILE ('emberstaff replay' plays it)")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
     inv.kind = Invocation::Kind::Play;
+    o.record = record;
     if (options.Given("scene")) o.scene = scene;
     if (options.Given("lang")) o.language = LanguageFromCode(lang);
     if (options.Given("store")) o.store = store;
@@ -134,7 +138,7 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     Invocation inv;
     SimOptions& o = inv.sim;
     o.assets = defaultAssets;
-    std::string assets, store, lang, difficulty, screenshot;
+    std::string assets, store, lang, difficulty, screenshot, record;
     int scene = 0;
     int level = 1;
     OptionSet options("emberstaff sim",
@@ -154,6 +158,7 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
         .Number("at", "SECONDS", &o.screenshotAt, 0.0, kMaxSimSeconds,
                 "with --screenshot: draw the frame at this game time instead of the last")
         .Flag("json", &o.json, "print the summary as JSON")
+        .Text("record", "FILE", &record, "write a replay of the run to FILE ('emberstaff replay' plays it)")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
     // A chosen level would overwrite the player's progress: only a throw-away store may start anywhere.
@@ -174,7 +179,132 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     if (options.Given("at") && !options.Given("seconds")) o.seconds = o.screenshotAt;
     if (options.Given("at") && o.screenshotAt > o.seconds)
         return Exit(kUsageError, "", "emberstaff sim: --at is after the end of the run (--seconds)\n");
+    o.record = record;
     if (options.Given("assets")) o.assets = assets;
+    return inv;
+}
+
+Invocation ParseReplay(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    ReplayOptions& o = inv.replay;
+    o.assets = defaultAssets;
+    std::string assets;
+    OptionSet options(
+        "emberstaff replay FILE",
+        "Plays a replay written by 'play --record' or 'sim --record' frame for frame, headless\n"
+        "(a summary, as 'sim' prints it) or in a window, and says whether every recorded\n"
+        "state check matched. The player's progress is never touched.");
+    options.Flag("window", &o.window, "play it back in a window (the player's input is ignored)")
+        .Flag("json", &o.json, "print the summary as JSON")
+        .Flag("force", &o.force, "play a replay of another game version or other assets anyway")
+        .Custom(
+            "size", "WxH", [&o](std::string_view v) { return ParseSize(v, o.width, o.height); },
+            "window size in pixels (default 1280x720)")
+        .Text("assets", "DIR", &assets, "the assets directory");
+    std::vector<std::string> rest = args;
+    std::string file;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i].empty() || rest[i][0] == '-') continue;
+        // A value of the one option that takes one is not the file.
+        if (i > 0 && (rest[i - 1] == "--assets" || rest[i - 1] == "--size")) continue;
+        file = rest[i];
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    if (!ParseOptions(options, rest, inv)) return inv;
+    if (file.empty())
+        return Exit(kUsageError, "", "emberstaff replay: which replay file? (emberstaff replay FILE)\n");
+    inv.kind = Invocation::Kind::Replay;
+    o.file = file;
+    if (options.Given("assets")) o.assets = assets;
+    return inv;
+}
+
+// "1-20" or "7": a range of seeds.
+std::string ParseSeeds(std::string_view text, uint64_t& first, uint64_t& last) {
+    auto whole = [](std::string_view part, uint64_t& out) {
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && end == part.data() + part.size() && !part.empty();
+    };
+    const size_t dash = text.find('-');
+    uint64_t a = 0, b = 0;
+    const bool ok = dash == std::string_view::npos
+                        ? whole(text, a) && (b = a, true)
+                        : whole(text.substr(0, dash), a) && whole(text.substr(dash + 1), b);
+    if (!ok) return "'" + std::string(text) + "' is not a seed or a range of seeds like 1-20";
+    if (b < a) return "'" + std::string(text) + "' ends before it starts";
+    if (b - a >= 100000) return "'" + std::string(text) + "' is more than 100000 seeds";
+    first = a;
+    last = b;
+    return {};
+}
+
+// "normal,fatal": difficulties by name, each once.
+std::string ParseDifficulties(std::string_view text, std::vector<Difficulty>& out) {
+    std::vector<Difficulty> list;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string name(text.substr(start, comma - start));
+        std::optional<Difficulty> d = DifficultyFromName(name);
+        if (!d) return "'" + name + "' is not a difficulty (normal, painful, fatal)";
+        if (std::find(list.begin(), list.end(), *d) == list.end()) list.push_back(*d);
+        start = comma + 1;
+    }
+    out = std::move(list);
+    return {};
+}
+
+// "1,30": starting levels, each within the level table.
+std::string ParseLevels(std::string_view text, std::vector<int>& out) {
+    std::vector<int> list;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view part = text.substr(start, comma - start);
+        int level = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), level);
+        if (ec != std::errc() || end != part.data() + part.size() || part.empty() || level < 1 ||
+            level > kMaxLevel)
+            return "'" + std::string(part) + "' is not a level from 1 to " + std::to_string(kMaxLevel);
+        if (std::find(list.begin(), list.end(), level) == list.end()) list.push_back(level);
+        start = comma + 1;
+    }
+    out = std::move(list);
+    return {};
+}
+
+Invocation ParseBalance(const std::vector<std::string>& args, const std::filesystem::path& defaultAssets) {
+    Invocation inv;
+    BalanceOptions& o = inv.balance;
+    o.assets = defaultAssets;
+    std::string assets, out;
+    bool quiet = false;
+    OptionSet options(
+        "emberstaff balance",
+        "Plays many seeded battles headless on the autopilot, in parallel on every core, one\n"
+        "per seed, difficulty and starting level, and writes their summaries as one JSON table\n"
+        "(scripts/plot-balance.py draws it). The table is the same for any number of jobs.");
+    options
+        .Custom(
+            "seeds", "A-B", [&o](std::string_view v) { return ParseSeeds(v, o.firstSeed, o.lastSeed); },
+            "the seeds to run (default 1-20)")
+        .Number("seconds", "S", &o.seconds, 0.0, kMaxSimSeconds, "game seconds of each battle (default 300)")
+        .Custom(
+            "difficulty", "LIST", [&o](std::string_view v) { return ParseDifficulties(v, o.difficulties); },
+            "difficulties, comma-separated (default normal,painful,fatal)")
+        .Custom(
+            "level", "LIST", [&o](std::string_view v) { return ParseLevels(v, o.levels); },
+            "starting levels, comma-separated (default 1,30)")
+        .Int("jobs", "N", &o.jobs, 1, 1024, "battles at once (default: one per core)")
+        .Text("out", "FILE", &out, "where the table goes (default balance.json)")
+        .Flag("quiet", &quiet, "no progress bar")
+        .Text("assets", "DIR", &assets, "the assets directory");
+    if (!ParseOptions(options, args, inv)) return inv;
+    inv.kind = Invocation::Kind::Balance;
+    if (options.Given("out")) o.out = out;
+    if (options.Given("assets")) o.assets = assets;
+    o.progress = !quiet;
     return inv;
 }
 
@@ -217,6 +347,8 @@ std::string TopUsage() {
            "commands:\n"
            "  play    open the game window (or render headless with --screenshot)\n"
            "  sim     run a scene headless and print a summary\n"
+           "  replay  play a recorded battle again, frame for frame\n"
+           "  balance run many seeded battles in parallel and write their table\n"
            "  check   validate every scene and template file\n"
            "  poses   draw every character's poses to pictures\n"
            "\n"
@@ -255,6 +387,8 @@ Invocation ParseCommandLine(const std::vector<std::string>& args,
     if (command == "--help" || command == "-h" || command == "help") return Exit(0, TopUsage(), "");
     if (command == "play") return ParsePlay(rest, defaultAssets);
     if (command == "sim") return ParseSim(rest, defaultAssets);
+    if (command == "replay") return ParseReplay(rest, defaultAssets);
+    if (command == "balance") return ParseBalance(rest, defaultAssets);
     if (command == "check") return ParseCheck(rest, defaultAssets);
     if (command == "poses") return ParsePoses(rest, defaultAssets);
     return Exit(kUsageError, "", "emberstaff: unknown command '" + command + "'\n" + TopUsage());

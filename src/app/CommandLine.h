@@ -1,4 +1,4 @@
-// The emberstaff command line: `play`, `sim` and `check`, each with --help.
+// The emberstaff command line: `play`, `sim`, `replay`, `balance` and `check`, each with --help.
 //
 // Parsing never exits or prints: it returns what to run, or the text to show
 // and the exit code (0 for help, 2 for a usage error), so every case can be
@@ -29,6 +29,8 @@ struct PlayOptions {
     int width = 1280;
     int height = 720;
     bool mute = false;
+    /// Non-empty: write a replay of the session here.
+    std::filesystem::path record;
 };
 
 struct SimOptions {
@@ -47,6 +49,34 @@ struct SimOptions {
     /// Game seconds at which the screenshot is drawn; below 0: after the last frame.
     double screenshotAt = -1.0;
     bool json = false;
+    /// Non-empty: write a replay of the run here.
+    std::filesystem::path record;
+};
+
+struct ReplayOptions {
+    std::filesystem::path assets;
+    std::filesystem::path file;
+    /// Play it back in a window instead of headless.
+    bool window = false;
+    bool json = false;
+    /// Play a replay of another game version or other assets anyway.
+    bool force = false;
+    int width = 1280;
+    int height = 720;
+};
+
+struct BalanceOptions {
+    std::filesystem::path assets;
+    /// The emberstaff executable the runs are made with (this one, normally).
+    std::filesystem::path exe;
+    uint64_t firstSeed = 1;
+    uint64_t lastSeed = 20;
+    double seconds = 300.0;
+    std::vector<Difficulty> difficulties = {Difficulty::Normal, Difficulty::Painful, Difficulty::Fatal};
+    std::vector<int> levels = {1, 30};
+    int jobs = 0;  ///< 0: one per core
+    std::filesystem::path out = "balance.json";
+    bool progress = true;
 };
 
 struct CheckOptions {
@@ -59,7 +89,7 @@ struct PosesOptions {
 };
 
 struct Invocation {
-    enum class Kind { Exit, Play, Sim, Check, Poses };
+    enum class Kind { Exit, Play, Sim, Replay, Balance, Check, Poses };
     Kind kind = Kind::Exit;
     /// For Kind::Exit: the code to exit with, and what to print first.
     int exitCode = 0;
@@ -67,6 +97,8 @@ struct Invocation {
     std::string err;  ///< to standard error (usage errors)
     PlayOptions play;
     SimOptions sim;
+    ReplayOptions replay;
+    BalanceOptions balance;
     CheckOptions check;
     PosesOptions poses;
 };

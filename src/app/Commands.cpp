@@ -4,7 +4,9 @@
 #include <ostream>
 #include <random>
 
+#include "app/Balance.h"
 #include "app/ExitSignals.h"
+#include "app/Replay.h"
 #include "app/SimRun.h"
 #include "app/Startup.h"
 #include "frontend/ArtCatalog.h"
@@ -58,7 +60,26 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     window.assets = options.assets;
     auto& quit = engine.Get<platform::QuitRequest>();
     window.quitRequested = [&quit] { return quit.requested() || ExitSignals::Received() != 0; };
+
+    // A replay of the session, written as it goes: a crash leaves all but its last second.
+    ReplayRecorder recorder;
+    if (!options.record.empty()) {
+        if (std::string error; !recorder.Open(options.record, error)) {
+            err << "emberstaff play: " << error << "\n";
+            return 1;
+        }
+        recorder.Begin(engine, options.assets, seed);
+        window.beforeFrame = [&recorder](platform::Engine& e, float dt) {
+            recorder.BeforeFrame(e, dt);
+            return dt;
+        };
+        window.afterFrame = [&recorder](platform::Engine& e) { recorder.AfterFrame(e); };
+    }
     int code = frontend::GameWindow::Run(engine, window, err);
+    if (!options.record.empty()) {
+        recorder.End(engine, {});
+        if (!recorder.error().empty()) err << "emberstaff play: " << recorder.error() << "\n";
+    }
 
     engine.Shutdown();  // flushes the store
     // The reason was said when it happened; the exit code only tells the progress was not saved.
@@ -104,6 +125,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return RunPlay(inv.play, out, err);
         case Invocation::Kind::Sim:
             return RunSim(inv.sim, out, err);
+        case Invocation::Kind::Replay:
+            return RunReplay(inv.replay, out, err);
+        case Invocation::Kind::Balance: {
+            BalanceOptions balance = inv.balance;
+            // The runs are made by this same program.
+            std::error_code ec;
+            balance.exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+            if (ec) {
+                err << "emberstaff balance: cannot find this program's own file: " << ec.message() << "\n";
+                return 1;
+            }
+            return RunBalance(balance, out, err);
+        }
         case Invocation::Kind::Check:
             return RunCheck(inv.check, out, err);
         case Invocation::Kind::Poses:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "app/Autopilot.h"
 #include "app/BattleReport.h"
 #include "app/ExitSignals.h"
+#include "app/Replay.h"
 #include "app/SkillShopper.h"
 #include "app/Startup.h"
 #include "frontend/ArtCatalog.h"
@@ -89,7 +91,18 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
     if (options_.difficulty) ApplyDifficulty(engine.store(), *options_.difficulty);
     if (options_.level) ApplyStartingLevel(engine.store(), *options_.level);
+    if (prepare_) prepare_(engine);
     InstallScenes(engine, options_.assets);
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options_.record.empty()) {
+        recorder = std::make_unique<ReplayRecorder>();
+        if (std::string error; !recorder->Open(options_.record, error)) {
+            err << "emberstaff sim: " << error << "\n";
+            engine.Shutdown();
+            return 1;
+        }
+    }
 
     if (std::string error = OpenFirstScene(engine, options_.assets, options_.scene, kBattleSceneIndex, err);
         !error.empty()) {
@@ -98,8 +111,9 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
         return 1;
     }
     startIndex_ = engine.scene()->buildIndex();
+    if (recorder) recorder->Begin(engine, options_.assets, options_.seed);
 
-    const long long total = std::llround(options_.seconds * 60.0);
+    const long long total = framesOverride_ >= 0 ? framesOverride_ : std::llround(options_.seconds * 60.0);
     const long long progressFrames = std::llround(kProgressEvery * 60.0);
     const bool longRun = total > progressFrames;
     auto& quit = engine.Get<platform::QuitRequest>();
@@ -109,7 +123,11 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     sceneChanges_ = 0;
     while (frames_ < total && !quit.requested() && ExitSignals::Received() == 0) {
         if (pilot_) pilot_(engine);
-        engine.RunFrame(kFrameSeconds);
+        const float dt = frameTime_ ? frameTime_(engine) : kFrameSeconds;
+        if (recorder) recorder->BeforeFrame(engine, dt);
+        engine.RunFrame(dt);
+        if (recorder) recorder->AfterFrame(engine);
+        if (afterFrame_) afterFrame_(engine);
         ++frames_;
         if (engine.scene() != scene) {
             scene = engine.scene();
@@ -133,6 +151,10 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
 
     summary_ = Summary::object();
     Collect(summary_, true);
+    if (recorder) {
+        recorder->End(engine, summary_);
+        if (!recorder->error().empty()) err << "emberstaff sim: " << recorder->error() << "\n";
+    }
     const double simulated = static_cast<double>(frames_) / 60.0;
     std::ostringstream timing;
     timing << std::fixed << std::setprecision(3) << "wallSeconds: " << wall << "\n";
@@ -152,12 +174,32 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     return code;
 }
 
+namespace {
+
+// The battle report watches between frames and adds its figures to the summary.
+std::shared_ptr<BattleReport> AddBattleReport(SimRun& run) {
+    auto battle = std::make_shared<BattleReport>();
+    run.AddReporter([battle](platform::Engine& engine, Summary& summary, bool final) {
+        battle->Report(engine, summary, final);
+    });
+    return battle;
+}
+
+// What a replay's outcome is compared on: the summary without what only the
+// autopilot knows (its presses) and without the run's wall-clock figures.
+Summary Outcome(Summary summary) {
+    if (summary.contains("battle") && summary["battle"].is_object()) summary["battle"].erase("autopilot");
+    return summary;
+}
+
+}  // namespace
+
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     SimRun run(options);
     // The heroine plays herself through the on-screen buttons; the report watches
     // the battle between frames.
     auto pilot = std::make_shared<Autopilot>();
-    auto battle = std::make_shared<BattleReport>();
+    auto battle = AddBattleReport(run);
     battle->SetPilot(pilot.get());
     // On a skill screen the points and crystals are spent through its buttons.
     auto shopper = std::make_shared<SkillShopper>();
@@ -191,8 +233,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         pilot->Step(engine);
         shopper->Step(engine);
     });
-    run.AddReporter([battle, shopper](platform::Engine& engine, Summary& summary, bool final) {
-        battle->Report(engine, summary, final);
+    run.AddReporter([shopper](platform::Engine& engine, Summary& summary, bool final) {
         shopper->Report(engine, summary, final);
     });
     if (picture) {
@@ -217,6 +258,110 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             });
     }
     return run.Run(out, err);
+}
+
+std::string CheckReplayOrigin(const Replay& replay, const std::filesystem::path& file,
+                              const std::filesystem::path& assets) {
+    if (replay.header.game != kGameVersion)
+        return file.string() + " was recorded by Emberstaff " + replay.header.game + "; this is " +
+               kGameVersion + " (--force plays it anyway)";
+    if (!replay.header.assets.empty() && replay.header.assets != AssetsFingerprint(assets))
+        return file.string() + " was recorded with other scene and template files than " + assets.string() +
+               " holds (--force plays it anyway)";
+    return {};
+}
+
+namespace {
+
+// The same frames, shown: the window drives the engine, the replay feeds it and
+// the player's own input is ignored.
+int ReplayInWindow(const Replay& replay, ReplayPlayer& player, const ReplayOptions& options,
+                   std::ostream& err) {
+    if (!frontend::GameWindow::DisplayAvailable()) frontend::GameWindow::UseHeadlessVideo();
+    platform::Engine engine(platform::ProgressStore::InMemory(),
+                            std::make_unique<platform::SeededRandom>(replay.header.seed));
+    player.Prepare(engine);
+    InstallScenes(engine, options.assets);
+    if (std::string error =
+            OpenFirstScene(engine, options.assets, replay.header.scene, kBattleSceneIndex, err);
+        !error.empty()) {
+        err << "emberstaff replay: cannot open the scene: " << error << "\n";
+        return 1;
+    }
+    frontend::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.assets = options.assets;
+    window.frames = static_cast<int>(player.frames());
+    window.ignoreInput = true;
+    window.beforeFrame = [&player](platform::Engine& e, float) { return player.Feed(e); };
+    window.afterFrame = [&player](platform::Engine& e) { player.Verify(e); };
+    int code = frontend::GameWindow::Run(engine, window, err);
+    engine.Shutdown();
+    if (player.divergedAt()) {
+        err << "emberstaff replay: the battle parted from the recording at frame " << *player.divergedAt()
+            << "\n";
+        return code ? code : 1;
+    }
+    err << "emberstaff replay: " << player.frames() << " frames played, " << player.checksPassed()
+        << " state checks matched\n";
+    return code;
+}
+
+}  // namespace
+
+int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<Replay> replay = ReadReplay(options.file, error);
+    if (!replay) {
+        err << "emberstaff replay: " << error << "\n";
+        return 1;
+    }
+    if (std::string origin = CheckReplayOrigin(*replay, options.file, options.assets); !origin.empty()) {
+        if (!options.force) {
+            err << "emberstaff replay: " << origin << "\n";
+            return 1;
+        }
+        err << "emberstaff replay: warning: " << origin << "\n";
+    }
+    if (replay->cutShort)
+        err << "emberstaff replay: the recording was cut short (the run ended without closing it); "
+               "playing its "
+            << ReplayPlayer(*replay).frames() << " frames\n";
+
+    ReplayPlayer player(*replay);
+    if (options.window) return ReplayInWindow(*replay, player, options, err);
+    SimOptions sim;
+    sim.assets = options.assets;
+    sim.scene = replay->header.scene;
+    sim.seed = replay->header.seed;
+    sim.json = options.json;
+    sim.seconds = static_cast<double>(player.frames()) / 60.0;
+    SimRun run(sim);
+    run.SetFrames(static_cast<long long>(player.frames()));
+    run.SetPrepare([&player](platform::Engine& engine) { player.Prepare(engine); });
+    auto battle = AddBattleReport(run);
+    run.SetPilot([battle](platform::Engine& engine) { battle->Observe(engine); });
+    run.SetFrameTime([&player](platform::Engine& engine) { return player.Feed(engine); });
+    run.SetAfterFrame([&player](platform::Engine& engine) { player.Verify(engine); });
+    int code = run.Run(out, err);
+
+    if (player.divergedAt()) {
+        err << "emberstaff replay: the battle parted from the recording at frame " << *player.divergedAt()
+            << " (" << player.checksPassed()
+            << " state checks matched before it): the game's code or data differ from the recording's\n";
+        return code ? code : 1;
+    }
+    err << "emberstaff replay: " << player.frames() << " frames played, " << player.checksPassed()
+        << " state checks matched";
+    if (player.missedInputs() > 0) err << ", " << player.missedInputs() << " inputs found no button";
+    if (!replay->summary.is_null()) {
+        const bool same = Outcome(replay->summary) == Outcome(run.summary());
+        err << (same ? "; the outcome is the recorded one" : "; the outcome differs from the recorded one");
+        if (!same && code == 0) code = 1;
+    }
+    err << "\n";
+    return code;
 }
 
 }  // namespace es::app

@@ -43,9 +43,21 @@ class SimRun {
     /// (the screenshot); its non-zero result becomes the run's exit code.
     using Finish = std::function<int(platform::Engine& engine, std::ostream& err)>;
 
+    /// Runs once the engine exists, before the scene opens (a replay's store values).
+    using Prepare = std::function<void(platform::Engine& engine)>;
+    /// Gives each frame its time (a replay's recorded times); none: the fixed 1/60 s.
+    using FrameTime = std::function<float(platform::Engine& engine)>;
+    /// Runs after every frame (a replay's state checks).
+    using AfterFrame = std::function<void(platform::Engine& engine)>;
+
     void AddReporter(Reporter reporter) { reporters_.push_back(std::move(reporter)); }
     void SetPilot(Pilot pilot) { pilot_ = std::move(pilot); }
     void SetFinish(Finish finish) { finish_ = std::move(finish); }
+    void SetPrepare(Prepare prepare) { prepare_ = std::move(prepare); }
+    void SetFrameTime(FrameTime frameTime) { frameTime_ = std::move(frameTime); }
+    void SetAfterFrame(AfterFrame afterFrame) { afterFrame_ = std::move(afterFrame); }
+    /// Runs exactly this many frames instead of the options' seconds.
+    void SetFrames(long long frames) { framesOverride_ = frames; }
 
     /// Opens the store and the scene and runs. The summary goes to `out` (JSON
     /// with --json), progress lines and problems to `err`. Returns the exit code.
@@ -62,6 +74,10 @@ class SimRun {
     std::vector<Reporter> reporters_;
     Pilot pilot_;
     Finish finish_;
+    Prepare prepare_;
+    FrameTime frameTime_;
+    AfterFrame afterFrame_;
+    long long framesOverride_ = -1;
     std::unique_ptr<platform::Engine> engine_;
     Summary summary_;
     int startIndex_ = -1;
@@ -74,5 +90,9 @@ std::string FormatSummary(const Summary& summary);
 
 /// `emberstaff sim`: a SimRun with the reporters and pilot the game provides.
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+/// `emberstaff replay`: plays a recorded run again, headless (with the summary
+/// `sim` prints) or in a window, and reports whether it matched the recording.
+int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace es::app

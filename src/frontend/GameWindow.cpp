@@ -14,12 +14,13 @@
 #include "frontend/InputRouter.h"
 #include "frontend/PoseTracker.h"
 #include "frontend/SceneDrawer.h"
-#include "frontend/StoreNotice.h"
 #include "frontend/SoundOut.h"
 #include "frontend/SpriteAtlas.h"
+#include "frontend/StoreNotice.h"
 #include "platform/presentation/Audio.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/InputLog.h"
 
 namespace es::frontend {
 
@@ -278,22 +279,29 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
                 SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 continue;
             }
-            switch (PresenceOf(event)) {
-                case Presence::LookedAway:
-                case Presence::Gone:
-                    input.ReleaseAll();
-                    engine.SetApplicationPaused(true);
-                    if (PresenceOf(event) == Presence::Gone && !headless) asleep = true;
-                    break;
-                case Presence::Back:
-                    asleep = false;
-                    if (event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                        engine.SetApplicationPaused(false);
-                    break;
-                case Presence::None:
-                    break;
+            // A replay plays what was recorded: the watcher's focus and input do not reach it.
+            if (!options.ignoreInput) {
+                switch (PresenceOf(event)) {
+                    case Presence::LookedAway:
+                    case Presence::Gone:
+                        input.ReleaseAll();
+                        engine.SetApplicationPaused(true);
+                        engine.Get<platform::InputLog>().OnApplicationPaused(true);
+                        if (PresenceOf(event) == Presence::Gone && !headless) asleep = true;
+                        break;
+                    case Presence::Back:
+                        asleep = false;
+                        if (event.type != SDL_WINDOWEVENT ||
+                            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            engine.SetApplicationPaused(false);
+                            engine.Get<platform::InputLog>().OnApplicationPaused(false);
+                        }
+                        break;
+                    case Presence::None:
+                        break;
+                }
+                input.Handle(event, pointerView, windowWidth, windowHeight);
             }
-            input.Handle(event, pointerView, windowWidth, windowHeight);
         }
         if (!running) break;
         if (asleep) {
@@ -310,7 +318,9 @@ int GameWindow::Run(platform::Engine& engine, const WindowOptions& options, std:
         }
         last = now;
 
+        if (options.beforeFrame) dt = options.beforeFrame(engine, dt);
         engine.RunFrame(dt);
+        if (options.afterFrame) options.afterFrame(engine);
         if (engine.scene() != lastScene) {
             // Whatever was held belonged to the old scene's buttons.
             input.ReleaseAll();

@@ -48,6 +48,13 @@ struct WindowOptions {
     /// Longest frame time handed to the engine; a stall (window dragged, debugger)
     /// then plays as a slow frame instead of a jump.
     float maxFrameSeconds = 0.1f;
+    /// Before each frame, with the frame time the window measured; returns the
+    /// time the frame is given (a recorder writes it down, a replay replaces it).
+    std::function<float(platform::Engine&, float measured)> beforeFrame;
+    /// After each frame (a recorder's and a replay's checks).
+    std::function<void(platform::Engine&)> afterFrame;
+    /// A replay is playing: the player's keys, mouse and touch do not reach the game.
+    bool ignoreInput = false;
 };
 
 class GameWindow {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/InputLog.h"
+
 namespace es::platform {
 
 Input::Button& Input::Slot(std::string_view name) {
@@ -31,6 +33,7 @@ bool Input::GetButtonUp(std::string_view name) const {
 }
 
 void Input::SetHorizontal(float value) {
+    if (log_) log_->OnDirect(InputEvent::Kind::Horizontal, {}, value);
     pendingHorizontal_ = std::clamp(value, -1.0f, 1.0f);
     horizontalPending_ = true;
 }
@@ -51,9 +54,11 @@ void Input::ReleaseAxis(const void* source) {
 }
 
 void Input::Press(std::string_view name) {
+    if (log_) log_->OnDirect(InputEvent::Kind::Press, name);
     ++Slot(name).pendingPresses;
 }
 void Input::Release(std::string_view name) {
+    if (log_) log_->OnDirect(InputEvent::Kind::Release, name);
     Slot(name).pendingRelease = true;
 }
 

@@ -15,6 +15,8 @@
 
 namespace es::platform {
 
+class InputLog;
+
 class Input : public EngineService {
   public:
     /// The virtual horizontal axis, -1 (left) .. 1 (right).
@@ -35,6 +37,10 @@ class Input : public EngineService {
     void Release(std::string_view name);
 
     void OnFrameStart(Engine&) override;
+
+    /// Where the direct requests (Press, Release, SetHorizontal) are reported
+    /// while a replay is being recorded; none otherwise.
+    void SetLog(InputLog* log) { log_ = log; }
 
   private:
     struct Button {
@@ -61,6 +67,7 @@ class Input : public EngineService {
     float pendingHorizontal_ = 0.0f;
     bool horizontalPending_ = false;
     std::vector<Button> buttons_;
+    InputLog* log_ = nullptr;
 };
 
 }  // namespace es::platform

@@ -6,8 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/InputLog.h"
 
 namespace es::platform {
 
@@ -274,6 +275,9 @@ void Button::ReleaseInputs() {
 }
 
 bool Button::PointerDown() {
+    InputLog& log = engine().Get<InputLog>();
+    log.OnButton(InputEvent::Kind::ButtonDown, *this);
+    InputLog::ButtonScope scope(log);
     if (!IsUsable()) return false;
     if (++pointers_ > 1) return true;
     HoldInputs();
@@ -282,6 +286,9 @@ bool Button::PointerDown() {
 }
 
 bool Button::PointerUp(bool click) {
+    InputLog& log = engine().Get<InputLog>();
+    log.OnButton(click ? InputEvent::Kind::ButtonUp : InputEvent::Kind::ButtonUpNoClick, *this);
+    InputLog::ButtonScope scope(log);
     if (pointers_ <= 0) return false;
     if (--pointers_ > 0) return false;
     ReleaseInputs();
@@ -293,6 +300,9 @@ bool Button::PointerUp(bool click) {
 }
 
 bool Button::Click() {
+    InputLog& log = engine().Get<InputLog>();
+    log.OnButton(InputEvent::Kind::ButtonClick, *this);
+    InputLog::ButtonScope scope(log);
     if (!PointerDown()) return false;
     // Already held by another pointer: a tap still clicks.
     if (pointers_ > 1) {
