@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Autopilot.h"
+#include "combat/CombatLog.h"
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "enemies/MobStatUpgrader.h"
@@ -74,13 +75,21 @@ void BattleReport::EnterScene(platform::Engine& engine, platform::Scene& scene) 
     heroine_ = scene.FindComponent<game::Damage>("Character");
     growth_ = scene.FindComponent<game::MobStatUpgrader>("Canvas");
     // Only a scene with a heroine and spawn points counts as a battle.
-    for (game::WaveSpawner* spawner : scene.FindObjectsOfType<game::WaveSpawner>())
-        clocks_.push_back({spawner, spawner->Timer});
+    for (game::WaveSpawner* spawner : scene.FindObjectsOfType<game::WaveSpawner>()) {
+        Clock clock{spawner, spawner->Timer};
+        SeeCounts(clock, *spawner);
+        clocks_.push_back(clock);
+    }
     if (!heroine_) return;
     ++battles_;
     if (runStart_ < 0.0) {
         runStart_ = engine.time().time;
         startLevel_ = game::keys::lvl.Get(engine.store(), 0);
+        // As the spawners and the growth read it: "Fatal" wins over "Painful".
+        const platform::ProgressStore& store = engine.store();
+        difficulty_ = game::keys::Fatal.Get(store, 0) == 1     ? "fatal"
+                      : game::keys::Painful.Get(store, 0) == 1 ? "painful"
+                                                               : "normal";
     }
 }
 
@@ -110,14 +119,34 @@ void BattleReport::FindNewEnemies(platform::Scene& scene) {
     }
 }
 
+void BattleReport::SeeCounts(Clock& clock, const game::WaveSpawner& spawner) {
+    const int counts[5] = {spawner.Spawn1Times, spawner.Spawn2Times, spawner.Spawn3Times, spawner.Spawn4Times,
+                           spawner.Spawn5Times};
+    std::copy(std::begin(counts), std::end(counts), clock.counts);
+}
+
 void BattleReport::CountWaves() {
     // Releasing a wave sets a spawner's clock back by its interval; otherwise the
     // clock only ever runs forward.
     for (Clock& clock : clocks_) {
         const game::WaveSpawner* spawner = clock.spawner.get();
         if (!spawner) continue;
-        if (spawner->Timer < clock.lastTimer) ++waves_;
+        if (spawner->Timer < clock.lastTimer) {
+            ++waves_;
+            // The kind whose count went down; the endless last kind counts nothing.
+            int kind = 6;
+            const int now[5] = {spawner->Spawn1Times, spawner->Spawn2Times, spawner->Spawn3Times,
+                                spawner->Spawn4Times, spawner->Spawn5Times};
+            for (int k = 0; k < 5; ++k) {
+                if (now[k] < clock.counts[k]) {
+                    kind = k + 1;
+                    break;
+                }
+            }
+            timeline_.push_back({lastSeen_ - runStart_, spawner->gameObject().name(), kind});
+        }
         clock.lastTimer = spawner->Timer;
+        SeeCounts(clock, *spawner);
     }
 }
 
@@ -127,6 +156,7 @@ void BattleReport::WatchHeroine(platform::Engine& engine) {
     const bool down = heroine->killed;
     if (down && !heroineDown_) {
         ++deaths_;
+        deathTimes_.push_back(engine.time().time - runStart_);
         if (firstDeath_ < 0.0) {
             firstDeath_ = engine.time().time;
             wavesAtFirstDeath_ = waves_;
@@ -170,6 +200,27 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["score"] = Rounded(lastScore_, 100.0);
     battle["bestScore"] = Rounded(game::keys::Score.Get(store, 0.0f), 100.0);
     money_.AddTo(battle);
+    battle["difficulty"] = difficulty_;
+    nlohmann::ordered_json deaths = nlohmann::ordered_json::array();
+    for (double t : deathTimes_) deaths.push_back(Rounded(t, 1000.0));
+    battle["deathTimes"] = std::move(deaths);
+    nlohmann::ordered_json timeline = nlohmann::ordered_json::array();
+    for (const Wave& w : timeline_)
+        timeline.push_back({{"at", Rounded(w.at, 1000.0)}, {"spawner", w.spawner}, {"kind", w.kind}});
+    battle["waveTimeline"] = std::move(timeline);
+    const auto& log = engine.Get<game::CombatLog>();
+    nlohmann::ordered_json dealt = nlohmann::ordered_json::object();
+    for (size_t i = 0; i < game::CombatLog::kKinds; ++i) {
+        const auto kind = static_cast<game::DamageKind>(i);
+        const game::CombatLog::Tally& t = log.of(kind);
+        dealt[game::CombatLog::Name(kind)] = {
+            {"casts", t.casts}, {"hits", t.hits}, {"damage", Rounded(t.damage, 100.0)}};
+    }
+    battle["damageDealt"] = std::move(dealt);
+    nlohmann::ordered_json taken = nlohmann::ordered_json::object();
+    for (const auto& [kind, t] : log.taken())
+        taken[kind] = {{"hits", t.hits}, {"damage", Rounded(t.damage, 100.0)}};
+    battle["damageTaken"] = std::move(taken);
     if (pilot_) {
         const Autopilot::Presses& p = pilot_->presses();
         battle["autopilot"] = {{"strikes", p.strikes},

@@ -78,12 +78,19 @@ class BattleReport {
     struct Clock {
         platform::Ref<game::WaveSpawner> spawner;
         float lastTimer = 0.0f;
+        int counts[5] = {};  ///< the kinds' remaining waves as last seen
+    };
+    struct Wave {
+        double at;  ///< game seconds from the start of the run
+        std::string spawner;
+        int kind;  ///< 1 to 6
     };
 
     void EnterScene(platform::Engine& engine, platform::Scene& scene);
     void CountKillsAndLosses();
     void FindNewEnemies(platform::Scene& scene);
     void CountWaves();
+    static void SeeCounts(Clock& clock, const game::WaveSpawner& spawner);
     void WatchHeroine(platform::Engine& engine);
 
     const platform::Scene* scene_ = nullptr;
@@ -105,6 +112,9 @@ class BattleReport {
     int wavesAtFirstDeath_ = 0;
     int killsAtFirstDeath_ = 0;
     int startLevel_ = 0;
+    std::string difficulty_ = "normal";
+    std::vector<double> deathTimes_;
+    std::vector<Wave> timeline_;
     float lastScore_ = 0.0f;
     const Autopilot* pilot_ = nullptr;
     MoneyWatch money_;

@@ -1,5 +1,6 @@
 // A tally of what the heroine's attacks did in the current run: spells cast,
-// hits landed and health taken from enemies, per kind of damage. The dealers
+// hits landed and health taken from enemies, per kind of damage; and of the
+// health she lost, per enemy kind that struck her. The dealers
 // and casters add to it as they act; nothing in play reads it, it is there for
 // the battle report and for anyone watching a run. It lives on the engine, so
 // it carries on across the new battles of one run.
@@ -7,6 +8,9 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace es::game {
@@ -33,7 +37,21 @@ class CombatLog {
     const Tally& of(DamageKind kind) const { return tallies_[static_cast<size_t>(kind)]; }
     /// Health lost to everything but the staff strike.
     double SpellDamage() const;
-    void Clear() { tallies_ = {}; }
+    void Clear() {
+        tallies_ = {};
+        taken_.clear();
+    }
+
+    /// The heroine lost `healthLost` to a strike of an enemy of kind `source`
+    /// (its object's name, as the battle report counts kinds).
+    void Taken(std::string_view source, float healthLost) {
+        auto it = taken_.find(source);
+        if (it == taken_.end()) it = taken_.emplace(std::string(source), Tally{}).first;
+        ++it->second.hits;
+        it->second.damage += healthLost;
+    }
+    /// Per enemy kind, in name order: hits that reached her and the health they took.
+    const std::map<std::string, Tally, std::less<>>& taken() const { return taken_; }
 
     /// "strike", "fireball", "rain", "mine", "air".
     static const char* Name(DamageKind kind);
@@ -44,6 +62,7 @@ class CombatLog {
   private:
     Tally& At(DamageKind kind) { return tallies_[static_cast<size_t>(kind)]; }
     std::array<Tally, kKinds> tallies_{};
+    std::map<std::string, Tally, std::less<>> taken_;
 };
 
 }  // namespace es::game

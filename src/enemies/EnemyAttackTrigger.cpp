@@ -1,5 +1,6 @@
 #include "enemies/EnemyAttackTrigger.h"
 
+#include "combat/CombatLog.h"
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "economy/Inventory.h"
@@ -75,12 +76,20 @@ void EnemyAttackTrigger::Attack() {
     const EnemyHitRoll hit = EnemyHitRoll::Roll(random(), damage, CritChancePer, CritDamagePer);
     Damage* heroine = FindComponentOn<Damage>(Character.get());
     EnemyHealth* self = DeflectPotionUsed ? statsMob.get() : nullptr;
+    const float before = heroine ? heroine->currenthealth : 0.0f;
     if (hit.critical) {
         if (heroine) heroine->ChangeHealthCrit(hit.amount);
         if (self) self->ChangeHealthCrit(hit.amount);
     } else {
         if (heroine) heroine->ChangeHealth(hit.amount);
         if (self) self->ChangeHealth(hit.amount);
+    }
+    if (heroine) {
+        // The kind is the enemy's own object, the root of this strike region.
+        const platform::GameObject* enemy = &gameObject();
+        while (enemy->parent()) enemy = enemy->parent();
+        const float lost = before - heroine->currenthealth;
+        engine().Get<CombatLog>().Taken(enemy->name(), lost > 0.0f ? lost : 0.0f);
     }
 
     if (offKnockBack) return;

@@ -118,6 +118,33 @@ TEST_F(BattleReportTest, ANewBattleAddsToTheTotals) {
     EXPECT_NEAR(report.survivedSeconds(), 2.0, 0.05) << "the first life is what counts";
 }
 
+// What a balance run needs besides the totals: when each wave came, from where
+// and of which kind; when she died; the difficulty the battle was played at.
+TEST_F(BattleReportTest, TheSummaryCarriesTheWaveTimelineTheDeathTimesAndTheDifficulty) {
+    es::game::keys::Painful.Set(world.store(), 1);
+    es::game::StarterSpawner* s = AddSpawner(2);
+    s->Spawn2Times = 1;
+    Run(60 * 3 + 30);
+    heroine->currenthealth = 0.0f;
+    Run(2);
+    nlohmann::ordered_json summary;
+    report.Report(world.engine(), summary, true);
+    const auto& b = summary["battle"];
+    EXPECT_EQ(b["difficulty"], "painful");
+    ASSERT_EQ(b["deathTimes"].size(), 1u);
+    EXPECT_NEAR(b["deathTimes"][0].get<double>(), 3.5, 0.05);
+    const auto& waves = b["waveTimeline"];
+    ASSERT_EQ(waves.size(), 3u);
+    const int kinds[] = {1, 1, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(waves[i]["spawner"], "SpawnPoint");
+        EXPECT_EQ(waves[i]["kind"], kinds[i]) << i;
+        EXPECT_NEAR(waves[i]["at"].get<double>(), static_cast<double>(i), 0.05) << i;
+    }
+    EXPECT_TRUE(b["damageTaken"].is_object());
+    EXPECT_EQ(b["damageDealt"]["strike"]["hits"], 0);
+}
+
 TEST_F(BattleReportTest, ASceneWithoutAHeroineIsNoBattle) {
     world.engine().SetScene(std::make_unique<Scene>(world.engine(), "menu"));
     Run(10);
@@ -144,7 +171,8 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
                                               "deaths", "battles", "waves", "enemiesCreated", "enemiesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
-                                              "attributePoints", "score", "bestScore", "money"}));
+                                              "attributePoints", "score", "bestScore", "money", "difficulty",
+                                              "deathTimes", "waveTimeline", "damageDealt", "damageTaken"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);
