@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game's balance over many seeded battles on every core and draws
-# it: `emberstaff balance` writes the table, scripts/plot-balance.py the plots
-# that docs/balance.md shows.
+# it: `emberstaff balance` writes the table (build/balance/balance.json),
+# scripts/plot-balance.py the plots that docs/balance.md shows.
 #
 #   scripts/balance-plots.sh [OUTDIR] [emberstaff balance options...]
 #       (default: docs/balance, --seeds 1-20 --seconds 300 --level 1,30)
@@ -26,6 +26,8 @@ if [ ! -x "$exe" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target emberstaff
 fi
-mkdir -p "$out"
-"$exe" balance --seeds 1-20 --seconds 300 --level 1,30 "$@" --out "$out/balance.json"
-/usr/bin/python3 scripts/plot-balance.py "$out/balance.json" "$out"
+# The table (every run's whole summary) is large: it stays in the build folder.
+table=build/balance/balance.json
+mkdir -p "$out" "$(dirname "$table")"
+"$exe" balance --seeds 1-20 --seconds 300 --level 1,30 "$@" --out "$table"
+/usr/bin/python3 scripts/plot-balance.py "$table" "$out"
