@@ -1,7 +1,9 @@
 // Authored object trees, between the JSON text and the scene: what a scene or
 // template file says, parsed and checked once (types, fields, values, paths
 // already resolved to node indices), so that building a copy in a scene is a
-// plain loop. Internal to the loader and the asset database.
+// plain loop. Internal to the loader and the asset database. Three stages, a file
+// each: SceneValues.cpp (messages and value readers), SceneCompiler.cpp (file text
+// to tree), SceneBuilder.cpp (tree to objects).
 #pragma once
 
 #include <filesystem>
