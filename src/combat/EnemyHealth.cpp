@@ -1,7 +1,12 @@
 #include "combat/EnemyHealth.h"
 
+#include "enemies/BossAttackCastTrigger.h"
+#include "enemies/EnemyAttackWithAnim.h"
 #include "enemies/EnemyWalk.h"
+#include "enemies/MobGroundChecker.h"
 #include "enemies/MobStatUpgrader.h"
+#include "enemies/NamedCalls.h"
+#include "enemies/TakeDamageZone.h"
 #include "platform/core/Format.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -22,15 +27,6 @@ using platform::Play;
 using platform::SetFill;
 using platform::Show;
 using platform::TemplateRef;
-
-namespace {
-
-/// Calls `op` of the behaviour named `typeName` on `go`; skipped when it is not there.
-void CallOperation(GameObject* go, const char* typeName, const char* op) {
-    if (go) platform::InvokeEventCall({go, typeName, op, {}});
-}
-
-}  // namespace
 
 // ---- creation ------------------------------------------------------------------------------
 
@@ -316,8 +312,8 @@ void EnemyHealth::RunDeath() {
     if (int flesh = platform::PhysicsLayers::NameToLayer("Flesh"); flesh >= 0) gameObject().SetLayer(flesh);
     if (platform::SpriteRenderer* sr = sprite.get()) sr->sortingOrder = 3;
 
-    RemoveBehaviourNamed("EnemyWalk");
-    RemoveBehaviourNamed("EnemyAttackWithAnim");
+    Remove<EnemyWalk>();
+    Remove<EnemyAttackWithAnim>();
     DestroyObject(Attack.get());
     DestroyObject(AttackWhenControlled.get());
     DestroyObject(JumpTriggerObstacle.get());
@@ -340,7 +336,7 @@ void EnemyHealth::RunDeath() {
     dead = true;
     Play(DeathSound);
 
-    RemoveBehaviourNamed("MobGroundChecker");
+    Remove<MobGroundChecker>();
     DestroyObject(RangedAttack.get());
     DestroyObject(RangedAttackWhenControlled.get());
     DestroyObject(DarkKnightMark.get());
@@ -348,8 +344,8 @@ void EnemyHealth::RunDeath() {
 
 void EnemyHealth::FadeOut() {
     // The fade behaviours come with the enemy's template and wait disabled.
-    for (const char* name : {"FadeOut", "FadeOut1"})
-        if (platform::Component* c = gameObject().GetComponentByName(name)) c->SetEnabled(true);
+    for (const NamedCall& fade : {kFadeOut, kFadeOut1})
+        if (platform::Component* c = FindNamed(&gameObject(), fade)) c->SetEnabled(true);
 }
 
 void EnemyHealth::Destroy() {
@@ -375,17 +371,20 @@ void EnemyHealth::GiveExperienceToHeroine() const {
 
 void EnemyHealth::SpeedUpMovementAndAttacks() const {
     GameObject& self = gameObject();
-    CallOperation(&self, "EnemyWalk", "UpdateSpeed");
-    CallOperation(&self, "EnemyAttackWithAnim", "UpdateSpeed");
-    CallOperation(&self, "EnemyAttackWithAnimWhenControlled", "UpdateSpeed");
+    if (EnemyWalk* walk = self.GetComponent<EnemyWalk>()) walk->UpdateSpeed();
+    if (EnemyAttackWithAnim* attacks = self.GetComponent<EnemyAttackWithAnim>()) attacks->UpdateSpeed();
+    CallNamed(&self, kControlledAttackSpeedUp);
     if (BossSound) {
-        CallOperation(self.FindChild("BossCast"), "BossAttackCastTrigger", "UpdateSpeed");
-        CallOperation(self.FindChild("Attack (1)"), "TakeDamageZone", "UpdateSpeed");
+        using platform::FindComponentOn;
+        if (auto* cast = FindComponentOn<BossAttackCastTrigger>(self.FindChild("BossCast")))
+            cast->UpdateSpeed();
+        if (auto* zone = FindComponentOn<TakeDamageZone>(self.FindChild("Attack (1)"))) zone->UpdateSpeed();
     }
 }
 
-void EnemyHealth::RemoveBehaviourNamed(const char* typeName) const {
-    if (platform::Component* c = gameObject().GetComponentByName(typeName)) DestroyComponent(c);
+template <class T>
+void EnemyHealth::Remove() const {
+    if (T* behaviour = GetComponent<T>()) DestroyComponent(behaviour);
 }
 
 std::array<TemplateRef*, 12> EnemyHealth::Spawns() {

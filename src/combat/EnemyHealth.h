@@ -180,8 +180,9 @@ class EnemyHealth : public platform::Behaviour {
     void GiveExperienceToHeroine() const;
     /// UpdateSpeed of EnemyWalk, the melee attack schedulers and, for a boss, the cast and zone.
     void SpeedUpMovementAndAttacks() const;
-    /// Removes EnemyWalk, EnemyAttackWithAnim or MobGroundChecker from this enemy.
-    void RemoveBehaviourNamed(const char* typeName) const;
+    /// Removes the enemy's behaviour of type T (walk, attack scheduler, ground checker) at frame end.
+    template <class T>
+    void Remove() const;
 
     std::array<platform::TemplateRef*, 12> Spawns();
     std::array<float*, 12> Chances();

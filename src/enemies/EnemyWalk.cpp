@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyAttackTrigger.h"
 #include "enemies/EnemyAttackWithAnim.h"
+#include "enemies/NamedCalls.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -479,8 +480,7 @@ void EnemyWalk::SetJumpTriggersActive(bool on) const {
 void EnemyWalk::UseControlledScheduler(bool controlled) const {
     if (EnemyAttackWithAnim* normal = GetComponent<EnemyAttackWithAnim>()) normal->SetEnabled(!controlled);
     // The controlled twin is found by name: it comes with the templates that can be controlled.
-    if (platform::Component* twin = gameObject().GetComponentByName("EnemyAttackWithAnimWhenControlled"))
-        twin->SetEnabled(controlled);
+    if (platform::Component* twin = FindNamed(&gameObject(), kControlledAttack)) twin->SetEnabled(controlled);
 }
 
 void EnemyWalk::MoveToLayerNamed(const std::string& layerName) const {

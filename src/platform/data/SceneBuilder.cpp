@@ -1,6 +1,7 @@
 // Scene data, last stage: the builder, which creates a compiled tree's objects in
 // a scene and binds their fields, references last.
 #include "platform/data/SceneData.h"
+#include "platform/scene/Calls.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -89,28 +90,12 @@ std::vector<GameObject*> BuildTree(const ObjectTree& tree, Scene& scene, GameObj
                             const EventDesc& ev = f.events[e];
                             if (ev.target < 0) continue;  // already reported
                             GameObject* t = objects[static_cast<size_t>(ev.target)];
-                            std::string call = "call " + std::to_string(e) + ": ";
-                            if (ev.component == "GameObject") {
-                                if (ev.op != "SetActive")
-                                    report(node, go, comp, f,
-                                           call + "GameObject has no operation \"" + ev.op +
-                                               "\" (only SetActive)");
-                                else if (!std::holds_alternative<bool>(ev.arg))
-                                    report(node, go, comp, f,
-                                           call + "SetActive takes true or false as \"arg\"");
-                                else
-                                    calls.push_back({Ref<GameObject>(t), ev.component, ev.op, ev.arg});
-                                continue;
-                            }
-                            Component* callee = t->GetComponentByName(ev.component);
-                            if (!callee) {
-                                report(node, go, comp, f,
-                                       call + "object \"" + ev.path + "\" has no " + ev.component);
-                                continue;
-                            }
-                            if (callee->Type().FindOp(ev.op) < 0) {
-                                report(node, go, comp, f,
-                                       call + ev.component + " has no operation \"" + ev.op + "\"");
+                            // The compiler checked type, operation and argument; here the target
+                            // object must carry the type.
+                            ResolvedCall resolved;
+                            if (std::string why = ResolveCall(*t, ev.component, ev.op, ev.arg, resolved);
+                                !why.empty()) {
+                                report(node, go, comp, f, "call " + std::to_string(e) + ": " + why);
                                 continue;
                             }
                             calls.push_back({Ref<GameObject>(t), ev.component, ev.op, ev.arg});

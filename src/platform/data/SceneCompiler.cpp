@@ -1,10 +1,11 @@
 // Scene data, second stage: the compiler, which reads a whole scene or template
-// file into an ObjectTree, checking every type, field, value and path once, so
+// file into an ObjectTree, checking every type, field, value, path and call once, so
 // that building a copy of it (SceneBuilder.cpp) is a plain loop.
 #include <unordered_map>
 
 #include "platform/data/AssetDb.h"
 #include "platform/data/SceneValues.h"
+#include "platform/scene/Calls.h"
 
 namespace es::platform {
 
@@ -568,9 +569,6 @@ bool TreeCompiler::ReadField(const Json& v, const FieldInfo& field, FieldBinding
                         haveObject = e.empty();
                     } else if (key == "component") {
                         e = ReadString(value, ev.component);
-                        // "GameObject" names the object itself (InvokeEventCall: SetActive).
-                        if (e.empty() && ev.component != "GameObject" && !TypeRegistry::Find(ev.component))
-                            e = "unknown component type " + Quoted(ev.component);
                         haveComponent = e.empty();
                     } else if (key == "op") {
                         e = ReadString(value, ev.op);
@@ -593,6 +591,13 @@ bool TreeCompiler::ReadField(const Json& v, const FieldInfo& field, FieldBinding
                     }
                 }
                 if (!ok) return false;
+                // Type, operation and argument are checked here, once for the file; that the
+                // target object carries the type is checked when the tree is built.
+                ResolvedOp resolved;
+                if (std::string e = ResolveOp(ev.component, ev.op, ev.arg, resolved); !e.empty()) {
+                    problems_.Add(where, "call " + std::to_string(i) + ": " + Printable(e, 200));
+                    return false;
+                }
                 pending_.push_back({node, comp, fieldIndex, b.events.size(), true, ev.path, w});
                 b.events.push_back(std::move(ev));
                 return true;

@@ -1,6 +1,7 @@
 #include "platform/scene/Types.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace es::platform {
@@ -80,6 +81,60 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
     for (const auto& [name, info] : Table()) out.push_back(info);
     return out;
+}
+
+const char* OpArgKindName(OpArgKind kind) {
+    switch (kind) {
+        case OpArgKind::None:
+            return "no argument";
+        case OpArgKind::Int:
+            return "an integer";
+        case OpArgKind::Float:
+            return "a number";
+        case OpArgKind::Bool:
+            return "true or false";
+        case OpArgKind::String:
+            return "a string";
+    }
+    return "?";
+}
+
+bool OpArgFits(OpArgKind kind, const OpArg& arg) {
+    switch (kind) {
+        case OpArgKind::None:
+            return std::holds_alternative<std::monostate>(arg);
+        case OpArgKind::Int:
+            if (const float* f = std::get_if<float>(&arg)) return std::isfinite(*f) && std::floor(*f) == *f;
+            return std::holds_alternative<int>(arg);
+        case OpArgKind::Float:
+            return std::holds_alternative<float>(arg) || std::holds_alternative<int>(arg);
+        case OpArgKind::Bool:
+            return std::holds_alternative<bool>(arg);
+        case OpArgKind::String:
+            return std::holds_alternative<std::string>(arg);
+    }
+    return false;
+}
+
+std::string OpArgDescription(const OpArg& arg) {
+    if (const int* i = std::get_if<int>(&arg)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&arg)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(*f));
+        return text;
+    }
+    if (const bool* b = std::get_if<bool>(&arg)) return *b ? "true" : "false";
+    if (const std::string* s = std::get_if<std::string>(&arg)) {
+        // Printable and short: the text may come from a file.
+        std::string out = "\"";
+        for (char ch : s->substr(0, 60)) {
+            const auto c = static_cast<unsigned char>(ch);
+            out += (c >= 0x20 && c < 0x7f) ? ch : '?';
+        }
+        if (s->size() > 60) out += "...";
+        return out + "\"";
+    }
+    return "none";
 }
 
 namespace detail {

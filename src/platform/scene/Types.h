@@ -30,6 +30,18 @@ using TemplateRef = std::shared_ptr<const Template>;
 /// The argument a button or script passes to a named operation.
 using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
 
+/// The kind of argument an operation takes, declared when it is registered, so that
+/// a call's argument is checked before it runs (platform/scene/Calls.h).
+enum class OpArgKind { None, Int, Float, Bool, String };
+
+/// "no argument", "an integer", "a number", "true or false", "a string".
+const char* OpArgKindName(OpArgKind kind);
+/// Whether `arg` can be passed to an operation that takes `kind`: none only to none,
+/// a whole number to an integer, any number to a number, a string to a string.
+bool OpArgFits(OpArgKind kind, const OpArg& arg);
+/// The argument as messages show it ("none", "2.5", "\"fast\"", "true").
+std::string OpArgDescription(const OpArg& arg);
+
 /// One entry of a button's on-click list: call `op` on the `component` of `target`.
 struct EventCall {
     Ref<GameObject> target;
@@ -79,6 +91,7 @@ struct FieldInfo {
 
 struct OpInfo {
     std::string name;
+    OpArgKind arg = OpArgKind::None;
     std::function<void(Component&, const OpArg&)> call;
 };
 
@@ -298,14 +311,22 @@ TypeBuilder& TypeBuilder::Field(const char* name, M C::*member) {
 
 template <class C>
 TypeBuilder& TypeBuilder::Op(const char* name, void (C::*fn)()) {
-    info_.ops.push_back({name, [fn](Component& comp, const OpArg&) { (static_cast<C&>(comp).*fn)(); }});
+    info_.ops.push_back(
+        {name, OpArgKind::None, [fn](Component& comp, const OpArg&) { (static_cast<C&>(comp).*fn)(); }});
     return *this;
 }
 
 template <class C, class A>
 TypeBuilder& TypeBuilder::Op(const char* name, void (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    info_.ops.push_back({name, [fn](Component& comp, const OpArg& arg) {
+    static_assert(std::is_same_v<Arg, int> || std::is_same_v<Arg, float> || std::is_same_v<Arg, bool> ||
+                      std::is_same_v<Arg, std::string>,
+                  "an operation takes nothing, an int, a float, a bool or a string");
+    constexpr OpArgKind kind = std::is_same_v<Arg, int>     ? OpArgKind::Int
+                               : std::is_same_v<Arg, float> ? OpArgKind::Float
+                               : std::is_same_v<Arg, bool>  ? OpArgKind::Bool
+                                                            : OpArgKind::String;
+    info_.ops.push_back({name, kind, [fn](Component& comp, const OpArg& arg) {
                              Arg value{};
                              detail::ConvertOpArg(arg, value);
                              (static_cast<C&>(comp).*fn)(value);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/Calls.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Input.h"
@@ -210,32 +211,16 @@ void Image::Describe(TypeBuilder& t) {
 std::string CheckEventCall(const EventCall& call) {
     GameObject* target = call.target.get();
     if (!target) return "the target object is missing";
-    if (call.component == "GameObject") {
-        if (call.op == "SetActive") return {};
-        return "GameObject has no operation \"" + call.op + "\" (only SetActive)";
-    }
-    Component* c = target->GetComponentByName(call.component);
-    if (!c) return "object \"" + target->Path() + "\" has no component " + call.component;
-    if (c->Type().FindOp(call.op) < 0) return call.component + " has no operation \"" + call.op + "\"";
-    return {};
+    ResolvedCall resolved;
+    return ResolveCall(*target, call.component, call.op, call.arg, resolved);
 }
 
 bool InvokeEventCall(const EventCall& call) {
     GameObject* target = call.target.get();
     if (!target) return false;
-    if (call.component == "GameObject") {
-        if (call.op != "SetActive") return false;
-        bool on = false;
-        detail::ConvertOpArg(call.arg, on);
-        target->SetActive(on);
-        return true;
-    }
-    Component* c = target->GetComponentByName(call.component);
-    if (!c) return false;
-    const TypeInfo& type = c->Type();
-    int op = type.FindOp(call.op);
-    if (op < 0) return false;
-    type.ops[static_cast<size_t>(op)].call(*c, call.arg);
+    ResolvedCall resolved;
+    if (!ResolveCall(*target, call.component, call.op, call.arg, resolved).empty()) return false;
+    RunCall(resolved, call.arg);
     return true;
 }
 

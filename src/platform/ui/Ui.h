@@ -133,9 +133,10 @@ class Image : public Component {
 };
 
 /// Calls `call.op` with its argument on the component named `call.component` of
-/// the target object. The component name "GameObject" addresses the object itself
-/// (op "SetActive" with a bool). False when the target, component or operation is
-/// missing (the call is skipped).
+/// the target object, through the one resolver (platform/scene/Calls.h). The
+/// component name "GameObject" addresses the object itself (op "SetActive" with a
+/// bool). False when the target, component or operation is missing or the argument
+/// is not of the kind the operation takes (the call is skipped).
 bool InvokeEventCall(const EventCall& call);
 /// What is wrong with the call on its current target, or empty when it can run.
 std::string CheckEventCall(const EventCall& call);

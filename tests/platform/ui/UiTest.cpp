@@ -134,6 +134,12 @@ TEST_F(UiTest, EventCallsReachObjectsAndSkipWhatIsMissing) {
     EXPECT_TRUE(panel->activeSelf());
 
     EXPECT_EQ(CheckEventCall(Call("Take", 1)), "");
+    // An argument of the wrong kind is refused, not converted: nothing is taken.
+    EXPECT_FALSE(InvokeEventCall(Call("Take", std::string("three"))));
+    EXPECT_EQ(CheckEventCall(Call("Take", std::string("three"))),
+              "Receiver.Take takes an integer as \"arg\", got \"three\"");
+    EXPECT_FALSE(InvokeEventCall(Call("Ping", 1)));
+    EXPECT_TRUE(receiver->taken.empty());
     EXPECT_FALSE(InvokeEventCall(Call("NoSuchOp")));
     EXPECT_EQ(CheckEventCall(Call("NoSuchOp")), "Receiver has no operation \"NoSuchOp\"");
     EXPECT_FALSE(InvokeEventCall({panel, "Receiver", "Ping", {}}));
