@@ -57,7 +57,9 @@ class Component {
     /// Enabled, on an object active in the hierarchy, spawned and not yet destroyed.
     bool IsLive() const { return live_; }
     bool isActiveAndEnabled() const { return live_; }
-    /// Destroy() has been asked for this component or its object (it still exists until frame end).
+    /// Destroy() has been asked for this component, its object or one above it, and has
+    /// fallen due (at once, or after its delay); the component still exists until the
+    /// frame's pending destroys have run.
     bool IsDestroying() const;
 
     template <class T>
@@ -77,7 +79,8 @@ class Component {
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;
-    bool destroying_ = false;
+    bool destroying_ = false;    // being torn down now
+    bool destroyAsked_ = false;  // queued for this frame's pending destroys
     std::shared_ptr<LifeToken> life_;
 };
 

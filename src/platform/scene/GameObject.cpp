@@ -208,7 +208,13 @@ Engine& Component::engine() const {
     return owner_->scene().engine();
 }
 bool Component::IsDestroying() const {
-    return destroying_ || owner_->IsDestroying();
+    return destroying_ || destroyAsked_ || owner_->IsDestroying();
+}
+
+bool GameObject::IsDestroying() const {
+    for (const GameObject* go = this; go; go = go->parent_)
+        if (go->destroying_ || go->destroyAsked_) return true;
+    return false;
 }
 
 void Component::SetEnabled(bool on) {

@@ -109,7 +109,9 @@ class GameObject {
     void SetActive(bool active);
     /// Spawned into the scene and not destroyed: callbacks run.
     bool IsSpawned() const { return spawned_; }
-    bool IsDestroying() const { return destroying_; }
+    /// Destroy() has been asked for this object or one above it and has fallen due;
+    /// it still exists until the frame's pending destroys have run.
+    bool IsDestroying() const;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -169,7 +171,8 @@ class GameObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once spawned and every ancestor is active
     bool spawned_ = false;
-    bool destroying_ = false;
+    bool destroying_ = false;    // being torn down now
+    bool destroyAsked_ = false;  // queued for this frame's pending destroys
     size_t sceneSlot_ = 0;
     size_t tagSlot_ = 0;
     size_t nameSlot_ = 0;

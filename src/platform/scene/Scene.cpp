@@ -84,6 +84,7 @@ void Scene::Destroy(GameObject* object, float delay) {
         PushCall(engine_.time().time + delay, slot);
         return;
     }
+    object->destroyAsked_ = true;
     pendingObjectDestroys_.emplace_back(object);
 }
 
@@ -96,6 +97,7 @@ void Scene::Destroy(Component* component, float delay) {
         PushCall(engine_.time().time + delay, slot);
         return;
     }
+    component->destroyAsked_ = true;
     pendingComponentDestroys_.emplace_back(component);
 }
 
@@ -385,11 +387,17 @@ void Scene::RunDelayedCalls(const Time& time) {
                 FreeCallSlot(key.slot);
                 break;
             case kDestroyObject:
-                if (GameObject* go = call.object.get()) pendingObjectDestroys_.emplace_back(go);
+                if (GameObject* go = call.object.get()) {
+                    go->destroyAsked_ = true;
+                    pendingObjectDestroys_.emplace_back(go);
+                }
                 FreeCallSlot(key.slot);
                 break;
             case kDestroyComponent:
-                if (Component* c = call.component.get()) pendingComponentDestroys_.emplace_back(c);
+                if (Component* c = call.component.get()) {
+                    c->destroyAsked_ = true;
+                    pendingComponentDestroys_.emplace_back(c);
+                }
                 FreeCallSlot(key.slot);
                 break;
             default: {

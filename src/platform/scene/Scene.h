@@ -86,30 +86,34 @@ class Scene {
     /// Runs one frame with the engine's current Time (see the file comment).
     void RunFrame(Time& time);
 
-    // ---- delayed calls and routines (used through Behaviour) ---------------------------
-    void ScheduleCall(Behaviour& target, int op, double delay, double period);
-    void CancelCalls(const Behaviour& target, int op);  // op -1: all of them
-    bool HasCall(const Behaviour& target, int op) const;
+    // ---- delayed calls and routines ------------------------------------------------------
     /// Step 4 of the frame on its own: the calls that have fallen due by `time`.
     /// RunFrame does this; the benchmarks' plain loop drives it directly.
     void RunDelayedCalls(const Time& time);
     /// Calls `step` once a frame in step 5 until it returns false or `owner` is gone.
     void StartRoutine(Behaviour& owner, std::function<bool()> step);
 
-    // ---- engine internals ------------------------------------------------------------
-    void OnActiveChanged(GameObject& object);
-    void OnEnabledChanged(Component& component);
-    void OnTagChanged(GameObject& object, const std::string& oldTag);
-    void OnNameChanged(GameObject& object, const std::string& oldName);
-    void OnLayerChanged(GameObject& object);
-    void OnComponentAdded(Component& component);
     /// Destroys everything now (scene change, shutdown); callbacks still run.
     void Clear();
     /// OnApplicationPause(paused) on every live behaviour, in creation order.
     void BroadcastApplicationPause(bool paused);
 
   private:
+    // Objects, components and behaviours tell their scene what changed; nothing else may.
     friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& component);
+    void OnTagChanged(GameObject& object, const std::string& oldTag);
+    void OnNameChanged(GameObject& object, const std::string& oldName);
+    void OnLayerChanged(GameObject& object);
+    void OnComponentAdded(Component& component);
+    // Delayed calls by operation index (Behaviour::Invoke and its kin resolve the names).
+    void ScheduleCall(Behaviour& target, int op, double delay, double period);
+    void CancelCalls(const Behaviour& target, int op);  // op -1: all of them
+    bool HasCall(const Behaviour& target, int op) const;
     // A delayed call lives in a slot, reused once it has run; the heap orders
     // small keys that point at the slots, so keeping it in order moves little.
     struct Call {

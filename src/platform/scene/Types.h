@@ -336,7 +336,11 @@ TypeBuilder& TypeBuilder::Op(const char* name, void (C::*fn)(A)) {
 
 }  // namespace es::platform
 
-/// Inside a component class: gives it its type name and run-time description.
+/// Inside a component class, first thing: gives it its type name and run-time
+/// description, and LEAVES THE CLASS IN A PUBLIC SECTION. The members that follow
+/// the macro are public on purpose: they are the authored fields the description
+/// names, the state other behaviours read and write in play, and what tests set.
+/// Write `private:` after them for anything that is the class's own business.
 #define ES_COMPONENT(Class)                                 \
   public:                                                   \
     static constexpr const char* kTypeName = #Class;        \
@@ -344,7 +348,7 @@ TypeBuilder& TypeBuilder::Op(const char* name, void (C::*fn)(A)) {
         return ::es::platform::TypeOf<Class>();             \
     }                                                       \
                                                             \
-  public:
+  public: /* the fields that follow are public */
 
 /// In the class's source file: makes the type known to scene files by name.
 #define ES_REGISTER(Class)                                                       \

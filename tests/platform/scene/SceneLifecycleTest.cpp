@@ -254,8 +254,13 @@ TEST_F(LogTest, DestroyTakesEffectAtFrameEndAndChildrenGoToo) {
     world.Step();
     Ref<GameObject> childRef(&child->gameObject());
     Ref<Recorder> parentRef(parent);
+    EXPECT_FALSE(child->IsDestroying());
     world.scene().Destroy(&parent->gameObject());
     EXPECT_TRUE(childRef);  // still there until the frame ends
+    // ...and says so at once, below the object asked for too.
+    EXPECT_TRUE(parent->IsDestroying());
+    EXPECT_TRUE(child->IsDestroying());
+    EXPECT_TRUE(child->gameObject().IsDestroying());
     world.Step();
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(parentRef);
@@ -269,6 +274,7 @@ TEST_F(LogTest, DelayedDestroyWaitsForGameTime) {
     world.scene().Destroy(&r->gameObject(), 0.5f);
     world.StepSeconds(0.45f);
     EXPECT_TRUE(ref);
+    EXPECT_FALSE(r->IsDestroying());  // not due yet
     world.StepSeconds(0.1f);
     EXPECT_FALSE(ref);
 }
