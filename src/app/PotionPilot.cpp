@@ -42,8 +42,7 @@ constexpr PotionFields kFields[PotionPilot::kKinds] = {
 
 void PotionPilot::Bind(platform::Scene& scene) {
     scene_ = &scene;
-    platform::GameObject* mana = scene.FindAnyByPath("Canvas/HUD/ManaBar");
-    manaBar_ = mana ? mana->GetComponent<platform::Slider>() : nullptr;
+    manaBar_ = platform::FindComponentOn<platform::Slider>(scene.FindAnyByPath("Canvas/HUD/ManaBar"));
     inventory_ = scene.FindComponent<game::Inventory>("Canvas");
     open_ = scene.FindAnyByPath("Canvas/InventoryButtonGold");
     close_ = scene.FindAnyByPath("Canvas/InventoryPanel/InventoryCloseButton");

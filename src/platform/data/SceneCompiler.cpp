@@ -460,6 +460,20 @@ bool TreeCompiler::ReadField(const Json& v, const FieldInfo& field, FieldBinding
             ok = readItem(v[i], i, where + ", item " + std::to_string(i)) && ok;
         return ok;
     };
+    // A list of plain values, each read by `read`; every bad item is reported.
+    auto valueList = [&](auto xs, auto read) {
+        bool ok = list([&](const Json& item, size_t, const std::string& w) {
+            typename decltype(xs)::value_type x{};
+            if (auto e = read(item, x); !e.empty()) {
+                problems_.Add(w, e);
+                return false;
+            }
+            xs.push_back(std::move(x));
+            return true;
+        });
+        b.value = std::move(xs);
+        return ok;
+    };
 
     switch (field.kind) {
         case FieldKind::Bool: {
@@ -503,48 +517,14 @@ bool TreeCompiler::ReadField(const Json& v, const FieldInfo& field, FieldBinding
             return objectRef(v, 0, where);
         case FieldKind::Template:
             return templateRef(v, where);
-        case FieldKind::FloatList: {
-            std::vector<float> xs;
-            bool ok = list([&](const Json& item, size_t, const std::string& w) {
-                float x = 0.0f;
-                if (auto e = ReadFloat(item, x); !e.empty()) {
-                    problems_.Add(w, e);
-                    return false;
-                }
-                xs.push_back(x);
-                return true;
-            });
-            b.value = std::move(xs);
-            return ok;
-        }
-        case FieldKind::IntList: {
-            std::vector<int> xs;
-            bool ok = list([&](const Json& item, size_t, const std::string& w) {
-                int x = 0;
-                if (auto e = ReadInt(item, x); !e.empty()) {
-                    problems_.Add(w, e);
-                    return false;
-                }
-                xs.push_back(x);
-                return true;
-            });
-            b.value = std::move(xs);
-            return ok;
-        }
-        case FieldKind::StringList: {
-            std::vector<std::string> xs;
-            bool ok = list([&](const Json& item, size_t, const std::string& w) {
-                std::string x;
-                if (auto e = ReadString(item, x); !e.empty()) {
-                    problems_.Add(w, e);
-                    return false;
-                }
-                xs.push_back(std::move(x));
-                return true;
-            });
-            b.value = std::move(xs);
-            return ok;
-        }
+        case FieldKind::FloatList:
+            return valueList(std::vector<float>{},
+                             [](const Json& item, float& x) { return ReadFloat(item, x); });
+        case FieldKind::IntList:
+            return valueList(std::vector<int>{}, [](const Json& item, int& x) { return ReadInt(item, x); });
+        case FieldKind::StringList:
+            return valueList(std::vector<std::string>{},
+                             [](const Json& item, std::string& x) { return ReadString(item, x); });
         case FieldKind::ObjectList:
             return list([&](const Json& item, size_t, const std::string& w) {
                 return objectRef(item, b.objects.size(), w);
