@@ -156,6 +156,29 @@ done
 echo "damaged and hostile files: $cases, kills during repair: $rkills, progress lost: $lost, stuck (not saving afterwards): $stuck"
 bad=$((bad + lost + stuck))
 
+# The repair itself is over in a few milliseconds: kill in the first 40 ms of many starts.
+rkills=0 rlost=0
+D="$WORK/repair"
+mkdir -p "$D"
+for ((i = 1; i <= KILLS; i++)); do
+    rm -f "$D/"*
+    cp "$GOOD" "$D/progress.sqlite"
+    if ((i % 2)); then damage magic "$D/progress.sqlite"; else damage huge-integer "$D/progress.sqlite"; fi
+    "$EXE" sim --store "$D/progress.sqlite" --seconds 1 >/dev/null 2>&1 &
+    pid=$!
+    sleep "$(ms 40)"
+    kill -9 "$pid" 2>/dev/null && rkills=$((rkills + 1))
+    wait "$pid" 2>/dev/null
+    "$EXE" sim --store "$D/progress.sqlite" --seconds 0 >/dev/null 2>&1
+    read -r ok lvl exp _ < <(peek "$D/progress.sqlite")
+    if [ "$ok" != ok ] || [ "$(behind "$lvl" "$exp" "$glvl" "$gexp")" = 1 ]; then
+        rlost=$((rlost + 1))
+        echo "repair kill $i: level $glvl exp $gexp became $lvl $exp ($ok)" >&2
+    fi
+done
+echo "kills in the first 40 ms of starting on a damaged file: $rkills, salvage lost: $rlost"
+bad=$((bad + rlost))
+
 # ---- 3. a filesystem that runs out of space ---------------------------------------------
 mkdir -p "$TINY"
 if mount -t tmpfs -o size=1m tmpfs "$TINY" 2>/dev/null; then
