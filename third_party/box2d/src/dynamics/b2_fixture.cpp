@@ -164,6 +164,15 @@ void b2Fixture::Synchronize(b2BroadPhase* broadPhase, const b2Transform& transfo
 	{
 		b2FixtureProxy* proxy = m_proxies + i;
 
+		// Emberstaff: a body put in place (SetTransform) passes one transform as
+		// both: its box is the shape's box there, and it has not moved.
+		if (&transform1 == &transform2)
+		{
+			m_shape->ComputeAABB(&proxy->aabb, transform1, proxy->childIndex);
+			broadPhase->MoveProxy(proxy->proxyId, proxy->aabb, b2Vec2(0.0f, 0.0f));
+			continue;
+		}
+
 		// Compute an AABB that covers the swept shape (may miss some rotation effect).
 		b2AABB aabb1, aabb2;
 		m_shape->ComputeAABB(&aabb1, transform1, proxy->childIndex);
