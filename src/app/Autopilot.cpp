@@ -30,6 +30,8 @@ const char* ModeName(Autopilot::Mode mode) {
             return "fight";
         case Autopilot::Mode::Retreat:
             return "retreat";
+        case Autopilot::Mode::Revive:
+            return "revive";
         case Autopilot::Mode::GameOver:
             return "game over";
     }
@@ -57,6 +59,9 @@ void Autopilot::Bind(Scene& scene) {
     healthBar_ = platform::FindComponentOn<platform::Slider>(find(layout_.healthBar));
     gameOver_ = find(layout_.gameOverPanel);
     newBattle_ = find(layout_.newBattle);
+    revivePanel_ = find(layout_.revivePanel);
+    reviveButton_ = find(layout_.reviveButton);
+    doubleCrystals_ = find(layout_.doubleCrystals);
     restingPlace_ = nullptr;
     groundMask_ = platform::PhysicsLayers::GetMask({layout_.groundLayer});
 
@@ -67,6 +72,7 @@ void Autopilot::Bind(Scene& scene) {
     lastJump_ = kLongAgo;
     gameOverFrames_ = 0;
     newBattlePressed_ = false;
+    lastVideoPress_ = kLongAgo;
     stillFrames_ = 0;
     lastX_ = heroine_ ? heroine_->transform().position().x : 0.0f;
     potions_.Bind(scene);
@@ -172,10 +178,29 @@ void Autopilot::Step(platform::Engine& engine) {
     if (scene != scene_) Bind(*scene);
     ++frame_;
 
-    // The run is over: take in the panel for a moment, then start a new battle.
+    // A video button that showed nothing stays usable: press again a little later.
+    auto pressVideo = [&](GameObject* button, int& count) {
+        if (frame_ - lastVideoPress_ < tuning_.videoRetryEvery) return;
+        if (platform::ClickButton(button)) {
+            lastVideoPress_ = frame_;
+            ++count;
+        }
+    };
+
+    // She has fallen and may come back: take the revive.
+    if (GameObject* offer = revivePanel_.get(); offer && offer->activeInHierarchy()) {
+        mode_ = Mode::Revive;
+        LetGoOfEverything();
+        pressVideo(reviveButton_.get(), presses_.revives);
+        return;
+    }
+
+    // The run is over: double the crystals if that is offered, take in the panel
+    // for a moment, then start a new battle.
     if (GameObject* panel = gameOver_.get(); panel && panel->activeInHierarchy()) {
         mode_ = Mode::GameOver;
         LetGoOfEverything();
+        pressVideo(doubleCrystals_.get(), presses_.doubleCrystals);
         if (++gameOverFrames_ >= tuning_.gameOverWait && !newBattlePressed_ &&
             platform::ClickButton(newBattle_.get())) {
             newBattlePressed_ = true;

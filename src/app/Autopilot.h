@@ -1,5 +1,6 @@
 // The headless heroine: plays a battle through the on-screen buttons a player
-// touches (left, right, jump, strike, and "New battle" on the game-over panel),
+// touches (left, right, jump, strike, the revive offer's video, and "Double
+// crystals" and "New battle" on the game-over panel),
 // pressing and releasing them exactly as a finger would. It reads the scene to
 // decide (where she and the enemies are, her health bar, what is in her way)
 // and never changes game state itself, so a battle it plays is a battle a
@@ -7,7 +8,9 @@
 // gives the same presses, which keeps a seeded run repeatable.
 //
 // Each frame, before the engine runs it, the pilot picks one of these modes:
-//   - GameOver: the game-over panel is up; wait a moment, then press "New battle";
+//   - Revive: the revive offer is up; press its video button until a video plays;
+//   - GameOver: the game-over panel is up; double the crystals when the offer is
+//     usable, wait a moment, then press "New battle";
 //   - Retreat: health is low and an enemy is close; walk away while there is room;
 //   - Fight: an enemy is within reach; face it and strike;
 //   - Approach: walk toward the nearest enemy, jumping over what blocks the way
@@ -45,6 +48,9 @@ struct AutopilotLayout {
     std::string healthBar = "Canvas/HUD/HealthBar";
     std::string gameOverPanel = "Canvas/GameOverPanel";
     std::string newBattle = "Canvas/GameOverPanel/NewBattleButton";
+    std::string revivePanel = "Canvas/RevivePanel";
+    std::string reviveButton = "Canvas/RevivePanel/ReviveButton";
+    std::string doubleCrystals = "Canvas/GameOverPanel/DoubleCrystals/DoubleCrystalsButton";
     /// Where to wait when no enemy is about (absent: wait where she stands).
     std::string restingPlace = "ManaRegenZone";
     /// The marker every living enemy carries.
@@ -78,6 +84,8 @@ struct AutopilotTuning {
     int jumpEvery = 30;
     /// Walking this many frames without getting anywhere means she is stuck: jump.
     int stuckFrames = 20;
+    /// Frames between two presses of a video button that showed nothing (no video loaded yet).
+    int videoRetryEvery = 30;
     /// Frames to look at the game-over panel before pressing "New battle".
     int gameOverWait = 90;
     /// Distance from the resting place that counts as being there.
@@ -93,7 +101,7 @@ struct AutopilotTuning {
 
 class Autopilot {
   public:
-    enum class Mode { None, Idle, Approach, Fight, Retreat, GameOver };
+    enum class Mode { None, Idle, Approach, Fight, Retreat, Revive, GameOver };
 
     /// What the pilot has pressed so far (over every battle it played).
     struct Presses {
@@ -101,6 +109,8 @@ class Autopilot {
         int jumps = 0;
         int walks = 0;  ///< presses of left or right
         int newBattles = 0;
+        int revives = 0;         ///< presses of the revive offer's video button
+        int doubleCrystals = 0;  ///< presses of the double-crystals video button
     };
 
     Autopilot() = default;
@@ -154,6 +164,7 @@ class Autopilot {
     platform::Ref<platform::GameObject> left_, right_, jump_, strike_;
     platform::Ref<platform::Slider> healthBar_;
     platform::Ref<platform::GameObject> gameOver_, newBattle_;
+    platform::Ref<platform::GameObject> revivePanel_, reviveButton_, doubleCrystals_;
     platform::Ref<platform::GameObject> restingPlace_;
     int groundMask_ = 0;
 
@@ -163,6 +174,7 @@ class Autopilot {
     int64_t lastJump_ = kLongAgo;
     int gameOverFrames_ = 0;
     bool newBattlePressed_ = false;
+    int64_t lastVideoPress_ = kLongAgo;
     float lastX_ = 0.0f;
     int stillFrames_ = 0;
     int64_t frame_ = 0;

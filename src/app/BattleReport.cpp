@@ -8,6 +8,7 @@
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "enemies/MobStatUpgrader.h"
+#include "flow/RewardedVideoOLD.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -72,6 +73,9 @@ void BattleReport::EnterScene(platform::Engine& engine, platform::Scene& scene) 
     clocks_.clear();
     heroineDown_ = false;
     money_.EnterScene(scene);
+    revivedSeen_ = false;
+    doubledSeen_ = false;
+    doubling_ = scene.FindComponent<game::RewardedVideoOLD>("RewardHost");
     heroine_ = scene.FindComponent<game::Damage>("Character");
     growth_ = scene.FindComponent<game::MobStatUpgrader>("Canvas");
     // Only a scene with a heroine and spawn points counts as a battle.
@@ -164,6 +168,12 @@ void BattleReport::WatchHeroine(platform::Engine& engine) {
         }
     }
     heroineDown_ = down;
+    if (heroine->revived && !revivedSeen_) ++revives_;
+    revivedSeen_ = heroine->revived;
+    if (const game::RewardedVideoOLD* doubling = doubling_.get()) {
+        if (doubling->reward && !doubledSeen_) ++doubledRewards_;
+        doubledSeen_ = doubling->reward;
+    }
 }
 
 void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summary, bool final) {
@@ -176,6 +186,7 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
         summary["killed"] = killed();
         summary["level"] = level;
         summary["deaths"] = deaths_;
+        summary["revives"] = revives_;
         return;
     }
     nlohmann::ordered_json battle;
@@ -183,6 +194,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["wavesSurvived"] = wavesSurvived();
     battle["killsBeforeFirstDeath"] = killsBeforeFirstDeath();
     battle["deaths"] = deaths_;
+    battle["revives"] = revives_;
+    battle["doubledRewards"] = doubledRewards_;
     battle["battles"] = battles_;
     battle["waves"] = waves_;
     battle["enemiesCreated"] = created();
@@ -227,7 +240,9 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
                                {"jumps", p.jumps},
                                {"walks", p.walks},
                                {"newBattles", p.newBattles},
-                               {"potionsPanelOpened", pilot_->potions().opened}};
+                               {"potionsPanelOpened", pilot_->potions().opened},
+                               {"revivePresses", p.revives},
+                               {"doubleCrystalsPresses", p.doubleCrystals}};
     }
     summary["battle"] = std::move(battle);
 }

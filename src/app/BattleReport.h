@@ -1,6 +1,7 @@
 // What a headless battle came to: how long the heroine lasted, the waves that
 // came, the enemies of each kind that entered and fell, the experience and
-// levels she gained, the score and her deaths. It watches the scene between
+// levels she gained, the score, her deaths, her revives and the battles whose
+// crystals a video doubled. It watches the scene between
 // frames (reading, never changing anything) and carries on across the new
 // battles started from the game-over panel, so that one run of `emberstaff sim`
 // sums up everything that happened in it.
@@ -24,6 +25,7 @@ namespace es::game {
 class EnemyHealth;
 class Damage;
 class MobStatUpgrader;
+class RewardedVideoOLD;
 class WaveSpawner;
 }  // namespace es::game
 
@@ -51,6 +53,10 @@ class BattleReport {
     int battles() const { return battles_; }
     int waves() const { return waves_; }
     int deaths() const { return deaths_; }
+    /// Deaths she came back from by the revive offer.
+    int revives() const { return revives_; }
+    /// Battles whose crystals the double-crystals video doubled.
+    int doubledRewards() const { return doubledRewards_; }
     int created() const;
     int killed() const;
     /// Per enemy kind (the name of the enemy's object), in name order.
@@ -100,11 +106,16 @@ class BattleReport {
     platform::Ref<game::Damage> heroine_;
     platform::Ref<game::MobStatUpgrader> growth_;
     bool heroineDown_ = false;
+    bool revivedSeen_ = false;
+    platform::Ref<game::RewardedVideoOLD> doubling_;
+    bool doubledSeen_ = false;
 
     std::map<std::string, KindCount> kinds_;
     int battles_ = 0;
     int waves_ = 0;
     int deaths_ = 0;
+    int revives_ = 0;
+    int doubledRewards_ = 0;
     double experience_ = 0.0;
     double runStart_ = -1.0;
     double lastSeen_ = 0.0;

@@ -22,6 +22,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/QuitRequest.h"
 #include "platform/services/Random.h"
+#include "platform/services/Services.h"
 #include "platform/store/ProgressStore.h"
 
 namespace es::app {
@@ -88,6 +89,8 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     engine_ = std::make_unique<platform::Engine>(std::move(store),
                                                  std::make_unique<platform::SeededRandom>(options_.seed));
     platform::Engine& engine = *engine_;
+    // Headless there is nobody to watch: a rewarded video is over as soon as it starts.
+    engine.Get<platform::ServiceSettings>().adVideoSeconds = 0.0f;
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
     if (options_.difficulty) ApplyDifficulty(engine.store(), *options_.difficulty);
     if (options_.level) ApplyStartingLevel(engine.store(), *options_.level);

@@ -3,6 +3,7 @@
 #include "combat/ManaScript.h"
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
+#include "flow/RewardedVideoRevive.h"
 #include "platform/core/Format.h"
 #include "platform/presentation/Animator.h"
 #include "platform/presentation/Audio.h"
@@ -19,6 +20,7 @@ using namespace es::platform;
 namespace {
 constexpr const char* kCharacter = "Character";
 constexpr const char* kCanvas = "Canvas";
+constexpr const char* kRewardHost = "RewardHost";
 constexpr const char* kMainCamera = "Main Camera";
 constexpr const char* kBlockSound = "BlockSound";
 constexpr const char* kCritSound = "CritSound";
@@ -391,9 +393,11 @@ void Damage::RefreshPotionFlags() {
     DefPotionUsed = inventory->DefPotionInUse;
 }
 
-// Seam: RewardedVideoRevive on "RewardHost" publishes the earned revive in its `revive` flag. It is
-// not built yet, so the copy is skipped as for a missing object and `revive` keeps its value.
-void Damage::RefreshReviveFlag() {}
+// Without the revive offer (a scene with no "RewardHost") `revive` keeps its value.
+void Damage::RefreshReviveFlag() {
+    if (const RewardedVideoRevive* offer = FindComponent<RewardedVideoRevive>(kRewardHost))
+        revive = offer->revive;
+}
 
 void Damage::SetGrowthBlock(bool block) {
     if (MobStatUpgrader* growth = FindComponent<MobStatUpgrader>(kCanvas)) growth->Block = block;

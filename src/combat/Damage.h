@@ -4,8 +4,8 @@
 // a first death offers the revive, a death after the revive ends the run.
 //
 // Execution order: Damage runs at kExecutionOrder. The revive behaviour
-// (RewardedVideoRevive) refills her health and mana in its own frame step and must
-// declare a lower order, so that the frame in which Damage first sees the revive
+// (RewardedVideoRevive) refills her health and mana in its own frame step and
+// declares a lower order, so that the frame in which Damage first sees the revive
 // flag already finds her health restored; otherwise the final-death check would see
 // her still at 0 and end the run in that same frame.
 #pragma once

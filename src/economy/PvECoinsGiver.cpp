@@ -1,6 +1,7 @@
 #include "economy/PvECoinsGiver.h"
 
 #include "economy/CounterLabels.h"
+#include "flow/RewardedVideoOLD.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {
@@ -10,6 +11,8 @@ void PvECoinsGiver::Start() {
 }
 
 void PvECoinsGiver::Update() {
+    // The double-crystals offer beside it; without one `reward` keeps its value.
+    if (const RewardedVideoOLD* offer = gameObject().GetComponent<RewardedVideoOLD>()) reward = offer->reward;
     Crystals = reward ? 2.0f * RCrystals : RCrystals;
     ShowWhole({Coins, Coins2, Coins3}, Crystals);
     Crystals = Crystals + counter;

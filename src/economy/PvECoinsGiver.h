@@ -21,8 +21,8 @@ class PvECoinsGiver : public platform::Behaviour {
     platform::Ref<platform::Text> Coins;
     platform::Ref<platform::Text> Coins2;
     platform::Ref<platform::Text> Coins3;
-    /// The rewarded video's reward: doubles the crystals of the battle. Set from
-    /// outside until the rewarded video on this object copies it in every frame.
+    /// The rewarded video's reward: doubles the crystals of the battle. Copied
+    /// every frame from the double-crystals offer (RewardedVideoOLD) on this object.
     bool reward = false;
 
     void Start() override;

@@ -22,7 +22,8 @@ struct DefaultKey {
 };
 
 // Button object names the scenes use, most specific first. Escape pauses in a
-// battle, resumes from the pause panel, and otherwise goes back.
+// battle, resumes from the pause panel, and otherwise goes back; it also closes
+// a rewarded video before its end (no reward).
 const DefaultKey kDefaultKeys[] = {
     {"Left", {"Left", "LeftButton"}, "walk left"},
     {"A", {"Left", "LeftButton"}, "walk left"},
@@ -42,7 +43,8 @@ const DefaultKey kDefaultKeys[] = {
      {"InventoryButtonGold", "InventoryButton", "PotionsButton", "InventoryCloseButton"},
      "potions panel"},
     {"Escape",
-     {"PauseButton", "InventoryCloseButton", "ResumeButton", "CloseButton", "BackButton", "Back"},
+     {"VideoCloseButton", "PauseButton", "InventoryCloseButton", "ResumeButton", "CloseButton", "BackButton",
+      "Back"},
      "pause, resume, close or back"},
     // The potions panel: drink with 1-6, buy with F1-F6, in the order of its rows.
     {"1", {"HpUseButton"}, "drink potion"},
@@ -62,7 +64,11 @@ const DefaultKey kDefaultKeys[] = {
     // first choice.
     {"R", {"RestartButton", "NewBattleButton"}, "restart or new battle"},
     {"M", {"MenuButton"}, "menu"},
-    {"Return", {"PlayButton", "OkButton", "NewBattleButton", "SkipButton"}, "play, skip or new battle"},
+    {"Return",
+     {"PlayButton", "OkButton", "ReviveButton", "NewBattleButton", "SkipButton"},
+     "play, skip, revive or new battle"},
+    // The game-over panel's double-crystals video.
+    {"X", {"DoubleCrystalsButton"}, "double crystals"},
 };
 
 // Keys that still move the heroine when a scene has no on-screen controls.

@@ -169,7 +169,7 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     std::vector<std::string> keys;
     for (const auto& [key, value] : b.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
-                                              "deaths", "battles", "waves", "enemiesCreated", "enemiesKilled",
+                                              "deaths", "revives", "doubledRewards", "battles", "waves", "enemiesCreated", "enemiesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
                                               "attributePoints", "score", "bestScore", "money", "difficulty",
                                               "deathTimes", "waveTimeline", "damageDealt", "damageTaken"}));

@@ -165,13 +165,16 @@ TEST_F(BattleSceneTest, SpawnPointsGrowFromSingleKnightsToMixedWaves) {
 }
 
 TEST_F(BattleSceneTest, ThePanelsWaitHiddenAndTheirButtonsLeadToScenes) {
-    for (const char* panel : {"Canvas/PausePanel", "Canvas/GameOverPanel", "Canvas/LoadingScreen"}) {
+    for (const char* panel : {"Canvas/PausePanel", "Canvas/GameOverPanel", "Canvas/RevivePanel",
+                              "Canvas/VideoPanel", "Canvas/LoadingScreen"}) {
         ASSERT_TRUE(Find(panel)) << panel;
         EXPECT_FALSE(Find(panel)->activeSelf()) << panel;
     }
-    for (const char* path : {"Canvas/PauseButton", "Canvas/PausePanel/ResumeButton",
-                             "Canvas/PausePanel/RestartButton", "Canvas/PausePanel/MenuButton",
-                             "Canvas/GameOverPanel/NewBattleButton", "Canvas/GameOverPanel/MenuButton"}) {
+    for (const char* path :
+         {"Canvas/PauseButton", "Canvas/PausePanel/ResumeButton", "Canvas/PausePanel/RestartButton",
+          "Canvas/PausePanel/MenuButton", "Canvas/GameOverPanel/NewBattleButton",
+          "Canvas/GameOverPanel/MenuButton", "Canvas/GameOverPanel/DoubleCrystals/DoubleCrystalsButton",
+          "Canvas/RevivePanel/ReviveButton", "Canvas/VideoPanel/VideoCloseButton"}) {
         GameObject* go = Find(path);
         ASSERT_TRUE(go) << path;
         const Button* b = go->GetComponent<Button>();

@@ -64,6 +64,16 @@ std::string ServiceSettings::Load(const std::string& path, ServiceSettings& out)
                 if (!value.is_string()) return where(entry) + "must be a string";
                 std::string v = value.get<std::string>();
                 (key == "appId" ? s.appId : key == "legacyAppId" ? s.legacyAppId : s.rewardedAdUnitId) = v;
+            } else if (key == "outcome") {
+                const std::string v = value.is_string() ? value.get<std::string>() : std::string();
+                if (v == "reward")
+                    s.adOutcome = ServiceSettings::Outcome::Reward;
+                else if (v == "closed")
+                    s.adOutcome = ServiceSettings::Outcome::Closed;
+                else if (v == "noFill")
+                    s.adOutcome = ServiceSettings::Outcome::NoFill;
+                else
+                    return where(entry) + "must be \"reward\", \"closed\" or \"noFill\"";
             } else if (key == "loadSeconds" || key == "videoSeconds") {
                 if (!value.is_number() || value.get<double>() < 0.0)
                     return where(entry) + "must be a number of seconds, 0 or more";
@@ -102,6 +112,7 @@ void RewardedAd::LoadAd(const AdRequest&) {
     if (!service_->initialized()) return Fail("the advertising service is not initialised");
     if (!service_->reachable()) return Fail("no network");
     if (!service_->KnownAdUnit(adUnitId_)) return Fail("unknown ad unit");
+    if (service_->settings().adOutcome == ServiceSettings::Outcome::NoFill) return Fail("no ad to show");
     state_ = State::Loading;
     timer_ = service_->settings().adLoadSeconds;
 }
@@ -205,6 +216,8 @@ void RewardedVideoService::OnFrameStart(Engine& engine) {
         ad->Advance(dt);
         if (ad->IsShowing() && ad->timer_ <= 0.0f) {
             ad->state_ = RewardedAd::State::Empty;
+            // The user who always closes the video early never earns anything.
+            if (settings().adOutcome == ServiceSettings::Outcome::Closed) continue;
             ++ad->rewardCount_;
             scratch_.push_back(ad);
         }

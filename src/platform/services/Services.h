@@ -59,6 +59,11 @@ struct ServiceSettings {
     /// Real seconds a simulated ad takes to load, and the length of its video.
     float adLoadSeconds = 1.0f;
     float adVideoSeconds = 5.0f;
+    /// How every simulated video ends, for trying the failure paths: the user
+    /// earns the reward; closes the video before its end (no reward); or no ad is
+    /// ever available to load ("noFill").
+    enum class Outcome { Reward, Closed, NoFill };
+    Outcome adOutcome = Outcome::Reward;
 
     ServiceSettings() = default;
     /// Loads DefaultPath(); a missing or bad file is reported to the DebugLog and
@@ -103,6 +108,8 @@ class RewardedAd {
     const std::string& lastError() const { return lastError_; }
     /// Rewards earned with this ad so far.
     int rewardCount() const { return rewardCount_; }
+    /// Real seconds left of the video while it shows (0 otherwise).
+    float secondsLeft() const { return state_ == State::Showing && timer_ > 0.0f ? timer_ : 0.0f; }
 
     /// Starts loading (nothing when already loading, loaded or showing). Fails at
     /// once when the service is not initialised, the network is unreachable or

@@ -198,6 +198,8 @@ TEST(ServiceSettings, BadFilesNameTheEntryAndChangeNothing) {
          ": \"rewardedVideo.videoSeconds\" must be a number of seconds, 0 or more"},
         {R"({"rewardedVideo": {"appid": "x"}})", ": \"rewardedVideo.appid\" is not a known setting"},
         {R"({"reachble": true})", ": \"reachble\" is not a known setting"},
+        {R"({"rewardedVideo": {"outcome": "fail"}})",
+         ": \"rewardedVideo.outcome\" must be \"reward\", \"closed\" or \"noFill\""},
     };
     for (const Case& c : cases) {
         std::ofstream(path) << c.text;
