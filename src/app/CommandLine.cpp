@@ -100,7 +100,7 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
     Invocation inv;
     PlayOptions& o = inv.play;
     o.assets = defaultAssets;
-    std::string assets, store, screenshot, lang, record;
+    std::string assets, store, screenshot, lang, record, ads;
     int scene = 0;
     OptionSet options("emberstaff play",
                       "Opens the game window at the menu (or at --scene). With --screenshot it draws\n"
@@ -121,6 +121,8 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
         .Flag("mute", &o.mute, "play no sound")
         .Text("record", "FILE", &record,
               "write a replay of the session to FILE ('emberstaff replay' plays it)")
+        .Choice("ads", {"reward", "closed", "nofill", "offline"}, &ads,
+                "how the simulated rewarded videos behave: watched, closed early, none to load, no network")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
     inv.kind = Invocation::Kind::Play;
@@ -129,6 +131,7 @@ Invocation ParsePlay(const std::vector<std::string>& args, const std::filesystem
     if (options.Given("lang")) o.language = LanguageFromCode(lang);
     if (options.Given("store")) o.store = store;
     if (options.Given("assets")) o.assets = assets;
+    o.ads = ads;
     o.screenshot = screenshot;
     if (!o.screenshot.empty() && !options.Given("frames")) o.frames = 30;
     return inv;
@@ -138,7 +141,7 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     Invocation inv;
     SimOptions& o = inv.sim;
     o.assets = defaultAssets;
-    std::string assets, store, lang, difficulty, screenshot, record;
+    std::string assets, store, lang, difficulty, screenshot, record, ads;
     int scene = 0;
     int level = 1;
     OptionSet options("emberstaff sim",
@@ -159,6 +162,8 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
                 "with --screenshot: draw the frame at this game time instead of the last")
         .Flag("json", &o.json, "print the summary as JSON")
         .Text("record", "FILE", &record, "write a replay of the run to FILE ('emberstaff replay' plays it)")
+        .Choice("ads", {"reward", "closed", "nofill", "offline"}, &ads,
+                "how the simulated rewarded videos behave: watched, closed early, none to load, no network")
         .Text("assets", "DIR", &assets, "the assets directory");
     if (!ParseOptions(options, args, inv)) return inv;
     // A chosen level would overwrite the player's progress: only a throw-away store may start anywhere.
@@ -171,6 +176,7 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     if (options.Given("lang")) o.language = LanguageFromCode(lang);
     if (options.Given("difficulty")) o.difficulty = DifficultyFromName(difficulty);
     if (options.Given("level")) o.level = level;
+    o.ads = ads;
     o.screenshot = screenshot;
     if (options.Given("at") && screenshot.empty())
         return Exit(kUsageError, "", "emberstaff sim: --at needs --screenshot FILE\n");

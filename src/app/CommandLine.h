@@ -31,6 +31,8 @@ struct PlayOptions {
     bool mute = false;
     /// Non-empty: write a replay of the session here.
     std::filesystem::path record;
+    /// How the simulated rewarded videos behave; empty: as the services settings say.
+    std::string ads;
 };
 
 struct SimOptions {
@@ -51,6 +53,8 @@ struct SimOptions {
     bool json = false;
     /// Non-empty: write a replay of the run here.
     std::filesystem::path record;
+    /// How the simulated rewarded videos behave; empty: as the services settings say.
+    std::string ads;
 };
 
 struct ReplayOptions {

@@ -42,6 +42,7 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
     const uint64_t seed = screenshot ? 1 : std::random_device{}();
     platform::Engine engine(std::move(store), std::make_unique<platform::SeededRandom>(seed));
     if (options.language) ApplyLanguage(engine.store(), *options.language);
+    if (!options.ads.empty()) ApplyAds(engine, options.ads);
     InstallScenes(engine, options.assets);
 
     if (std::string error = OpenFirstScene(engine, options.assets, options.scene, kMenuSceneIndex, err);

@@ -91,6 +91,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     platform::Engine& engine = *engine_;
     // Headless there is nobody to watch: a rewarded video is over as soon as it starts.
     engine.Get<platform::ServiceSettings>().adVideoSeconds = 0.0f;
+    if (!options_.ads.empty()) ApplyAds(engine, options_.ads);
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
     if (options_.difficulty) ApplyDifficulty(engine.store(), *options_.difficulty);
     if (options_.level) ApplyStartingLevel(engine.store(), *options_.level);

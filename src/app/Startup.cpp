@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/SceneManager.h"
+#include "platform/services/Services.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
@@ -52,6 +53,16 @@ void ApplyLanguage(platform::ProgressStore& store, Language language) {
     game::keys::Ukr.Set(store, language == Language::Ukrainian ? 1 : 0);
     game::keys::Rus.Set(store, language == Language::Russian ? 1 : 0);
     game::keys::LanguageSelected.Set(store, 1);
+}
+
+void ApplyAds(platform::Engine& engine, const std::string& mode) {
+    auto& settings = engine.Get<platform::ServiceSettings>();
+    using Outcome = platform::ServiceSettings::Outcome;
+    settings.adOutcome = mode == "closed"   ? Outcome::Closed
+                         : mode == "nofill" ? Outcome::NoFill
+                                            : Outcome::Reward;
+    settings.reachable = mode != "offline";
+    engine.Get<platform::Reachability>().SetReachable(settings.reachable);
 }
 
 void ApplyDifficulty(platform::ProgressStore& store, Difficulty difficulty) {

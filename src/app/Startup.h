@@ -43,6 +43,10 @@ void ApplyLanguage(platform::ProgressStore& store, Language language);
 void ApplyDifficulty(platform::ProgressStore& store, Difficulty difficulty);
 /// Starts the heroine at `level` with no experience gathered in it.
 void ApplyStartingLevel(platform::ProgressStore& store, int level);
+/// How the simulated rewarded videos behave for this run, for trying the failure
+/// paths by hand: "reward" (watched to the end), "closed" (always closed before
+/// the end: no reward), "nofill" (no video ever loads) or "offline" (no network).
+void ApplyAds(platform::Engine& engine, const std::string& mode);
 /// Points the engine's scene manager at the scene files of `assetsDir`.
 void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir);
 

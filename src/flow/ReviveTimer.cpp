@@ -20,17 +20,23 @@ void ReviveTimer::Describe(platform::TypeBuilder& t) {
     t.Field("RCrystals", &ReviveTimer::RCrystals);
 }
 
+bool ReviveTimer::TooFewCrystals() {
+    const PvECoinsGiver* counter = FindComponent<PvECoinsGiver>(kRewardHost);
+    if (!counter) return false;
+    RCrystals = counter->RCrystals;
+    return RCrystals < kMinCrystals;
+}
+
+void ReviveTimer::OnEnable() {
+    if (!ended_ && TooFewCrystals()) EndOffer();
+}
+
 void ReviveTimer::Update() {
     // The panel goes at the end of the frame; once the offer is over nothing more happens.
     if (ended_) return;
+    if (TooFewCrystals()) return EndOffer();
 
-    platform::GameObject* host = Find(kRewardHost);
-    if (const PvECoinsGiver* counter = platform::FindComponentOn<PvECoinsGiver>(host)) {
-        RCrystals = counter->RCrystals;
-        if (RCrystals < kMinCrystals) return EndOffer();
-    }
-
-    if (const RewardedVideoRevive* offer = platform::FindComponentOn<RewardedVideoRevive>(host))
+    if (const RewardedVideoRevive* offer = FindComponent<RewardedVideoRevive>(kRewardHost))
         revive = offer->revive;
     if (revive) {
         // Revived: the countdown goes, and no game over.

@@ -24,11 +24,16 @@ class ReviveTimer : public platform::Behaviour {
     bool revive = false;
     float RCrystals = 0.0f;
 
+    /// The crystals are checked as soon as the offer shows, so that with too few
+    /// the revive button is never there to press.
+    void OnEnable() override;
     void Update() override;
 
     static void Describe(platform::TypeBuilder& t);
 
   private:
+    /// Copies the battle's crystals; true when there are too few for the offer.
+    bool TooFewCrystals();
     void EndOffer();
     bool ended_ = false;
 };

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Startup.h"
 #include "frontend/InputRouter.h"
+#include "platform/services/Services.h"
+#include "support/TestWorld.h"
 
 namespace es::app {
 namespace {
@@ -66,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"play --frames 0", "--frames: '0' is out of range"},
                       BadCase{"play --frames ten", "--frames: 'ten' is not a whole number"},
                       BadCase{"play --lang de", "--lang: 'de' is not one of en|uk|ru"},
+                      BadCase{"play --ads never", "--ads: 'never' is not one of reward|closed|nofill|offline"},
                       BadCase{"play --size 100", "--size: '100' is not a size like 1280x720"},
                       BadCase{"play --size 10x10", "--size: '10x10' is out of range"},
                       BadCase{"play --screenshot", "--screenshot needs a value"},
@@ -207,6 +211,28 @@ TEST(CommandLine, CheckTakesAnAssetsFolder) {
     EXPECT_EQ(inv.check.assets, "/assets");
     inv = Parse("check --assets fixtures/broken");
     EXPECT_EQ(inv.check.assets, "fixtures/broken");
+}
+
+TEST(CommandLine, TheAdsOptionSetsHowTheSimulatedVideosBehave) {
+    using platform::ServiceSettings;
+    struct {
+        const char* mode;
+        ServiceSettings::Outcome outcome;
+        bool reachable;
+    } cases[] = {{"reward", ServiceSettings::Outcome::Reward, true},
+                 {"closed", ServiceSettings::Outcome::Closed, true},
+                 {"nofill", ServiceSettings::Outcome::NoFill, true},
+                 {"offline", ServiceSettings::Outcome::Reward, false}};
+    for (const auto& c : cases) {
+        const Invocation inv = Parse(std::string("sim --ads ") + c.mode);
+        ASSERT_EQ(inv.kind, Invocation::Kind::Sim) << inv.err;
+        EXPECT_EQ(inv.sim.ads, c.mode);
+        es::test::TestWorld world;
+        ApplyAds(world.engine(), inv.sim.ads);
+        EXPECT_EQ(world.engine().Get<ServiceSettings>().adOutcome, c.outcome) << c.mode;
+        EXPECT_EQ(world.engine().Get<platform::Reachability>().reachable(), c.reachable) << c.mode;
+    }
+    EXPECT_TRUE(Parse("play").play.ads.empty()) << "the settings file decides";
 }
 
 }  // namespace

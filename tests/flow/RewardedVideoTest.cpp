@@ -206,7 +206,15 @@ TEST_F(RewardedVideoTest, FewerThanTenCrystalsEndTheOfferAtOnceAndCannotBeDouble
     crystals->PlusCrystals(9.0f);
     Begin();
     Ref<GameObject> panel = vitals.revivePanel;
-    Die();
+    world.Script({0.999f, 0.999f});
+    vitals.damage->ChangeHealth(-100000.0f);
+    // The frame that shows the offer ends it: there is never a revive button to press.
+    bool offerStood = false;
+    for (int frame = 0; frame < 200 && !vitals.gameOver->activeSelf(); ++frame) {
+        world.Step();
+        offerStood = offerStood || Shown(panel);
+    }
+    EXPECT_FALSE(offerStood);
     EXPECT_TRUE(vitals.gameOver->activeSelf());
     EXPECT_FALSE(panel);
     EXPECT_FALSE(x2Button->interactable);
