@@ -98,7 +98,7 @@ def kills(run):
 def damage(run):
     """The heroine's damage by kind, wherever the summary keeps it."""
     battle = run["summary"].get("battle", {})
-    for key in ("damageDealt", "spells"):
+    for key in ("damage", "damageDealt"):
         section = battle.get(key)
         if isinstance(section, dict):
             out = {}

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "abilities/StaffScript.h"
+#include "abilities/StaffScriptBall.h"
+#include "combat/ManaScript.h"
 #include "economy/Crystalgiver.h"
 #include "economy/Gold.h"
 #include "economy/GoldSpawnerHealth.h"
@@ -56,6 +59,11 @@ void Autopilot::Bind(Scene& scene) {
     right_ = find(layout_.right);
     jump_ = find(layout_.jump);
     strike_ = find(layout_.strike);
+    fireball_ = find(layout_.fireball);
+    rain_ = find(layout_.rain);
+    mana_ = platform::FindComponentOn<game::ManaScript>(heroine_.get());
+    fireballCaster_ = platform::FindComponentOn<game::StaffScriptBall>(heroine_.get());
+    rainCaster_ = platform::FindComponentOn<game::StaffScript>(heroine_.get());
     healthBar_ = platform::FindComponentOn<platform::Slider>(find(layout_.healthBar));
     gameOver_ = find(layout_.gameOverPanel);
     newBattle_ = find(layout_.newBattle);
@@ -70,6 +78,7 @@ void Autopilot::Bind(Scene& scene) {
     mode_ = Mode::None;
     lastStrike_ = kLongAgo;
     lastJump_ = kLongAgo;
+    lastCast_ = kLongAgo;
     gameOverFrames_ = 0;
     newBattlePressed_ = false;
     lastVideoPress_ = kLongAgo;
@@ -108,6 +117,47 @@ void Autopilot::PressStrike() {
     if (platform::ClickButton(strike_.get())) {
         lastStrike_ = frame_;
         ++presses_.strikes;
+    }
+}
+
+float Autopilot::Mana() const {
+    const game::ManaScript* mana = mana_.get();
+    return mana ? mana->currentmana : 0.0f;
+}
+
+int Autopilot::EnemiesAround(Scene& scene, Vec3 at, float halfWidth, float height) const {
+    int n = 0;
+    for (const GameObject* marker : scene.FindGameObjectsWithTag(layout_.enemyTag)) {
+        const Vec3 p = marker->transform().position();
+        if (std::fabs(p.x - at.x) <= halfWidth && std::fabs(p.y - at.y) <= height) ++n;
+    }
+    return n;
+}
+
+void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing) {
+    if (frame_ - lastCast_ < tuning_.castEvery) return;
+    const Vec3 at = heroine.transform().position();
+    const float mana = Mana();
+    // The rain first: it is dear, so it waits for a crowd under it.
+    if (const game::StaffScript* rain = rainCaster_.get(); rain && !rain->cast && mana >= rain->manaToWaste) {
+        const Vec3 under{at.x + static_cast<float>(facing) * tuning_.rainAhead, at.y, at.z};
+        if (EnemiesAround(scene, under, tuning_.rainHalfWidth, 24.0f) >= tuning_.rainCrowd &&
+            platform::ClickButton(rain_.get())) {
+            lastCast_ = frame_;
+            ++presses_.rains;
+            return;
+        }
+    }
+    const game::StaffScriptBall* ball = fireballCaster_.get();
+    if (!ball || ball->cast || mana < ball->manaToWaste) return;
+    const Target ahead = NearestEnemy(scene, at, facing);
+    if (!ahead.found) return;
+    const float dx = std::fabs(ahead.position.x - at.x);
+    if (dx <= tuning_.reach || dx > tuning_.fireballRange) return;
+    if (std::fabs(ahead.position.y - at.y) > tuning_.fireballHeight) return;
+    if (platform::ClickButton(fireball_.get())) {
+        lastCast_ = frame_;
+        ++presses_.fireballs;
     }
 }
 
@@ -318,6 +368,7 @@ void Autopilot::Step(platform::Engine& engine) {
     Walk(dir);
     if (jump && Grounded()) PressJump();
     if (strike) PressStrike();
+    Cast(*scene, *heroine, dir != 0 ? dir : facing);
 }
 
 }  // namespace es::app

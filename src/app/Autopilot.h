@@ -20,6 +20,8 @@
 //     for them to come.
 // Before all of these, when a potion would help, it buys and drinks one on the
 // potions panel (PotionPilot).
+// Whatever the mode, while her mana covers a spell she casts: fire rain on a crowd
+// standing where the rain falls, a fireball at an enemy in front and out of reach.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,12 @@ class Slider;
 class PlatformerController;
 }  // namespace es::platform
 
+namespace es::game {
+class ManaScript;
+class StaffScript;
+class StaffScriptBall;
+}  // namespace es::game
+
 namespace es::app {
 
 /// Where the pilot finds what it looks at and presses, as scene paths.
@@ -45,6 +53,8 @@ struct AutopilotLayout {
     std::string right = "Canvas/Controls/Right";
     std::string jump = "Canvas/Controls/Jump";
     std::string strike = "Canvas/Controls/Attack";
+    std::string fireball = "Canvas/Controls/FireBallButton";
+    std::string rain = "Canvas/Controls/RainButton";
     std::string healthBar = "Canvas/HUD/HealthBar";
     std::string gameOverPanel = "Canvas/GameOverPanel";
     std::string newBattle = "Canvas/GameOverPanel/NewBattleButton";
@@ -79,6 +89,17 @@ struct AutopilotTuning {
     float obstacleLook = 10.0f;
     /// An enemy this much higher than her, and within reach sideways, is hopped at.
     float hopHeight = 10.0f;
+    /// A fireball is cast at an enemy in front farther than `reach` and nearer than
+    /// this, no more than `fireballHeight` above or below the line it flies on.
+    float fireballRange = 160.0f;
+    float fireballHeight = 8.0f;
+    /// The rain falls this far in front of her, this wide; it is worth its cost when
+    /// at least `rainCrowd` enemies stand under it.
+    float rainAhead = 34.0f;
+    float rainHalfWidth = 20.0f;
+    int rainCrowd = 3;
+    /// Frames between two presses of the same spell button.
+    int castEvery = 6;
     /// Frames between two strike presses and between two jump presses.
     int strikeEvery = 4;
     int jumpEvery = 30;
@@ -108,6 +129,8 @@ class Autopilot {
         int strikes = 0;
         int jumps = 0;
         int walks = 0;  ///< presses of left or right
+        int fireballs = 0;
+        int rains = 0;
         int newBattles = 0;
         int revives = 0;         ///< presses of the revive offer's video button
         int doubleCrystals = 0;  ///< presses of the double-crystals video button
@@ -143,6 +166,11 @@ class Autopilot {
     void Walk(int dir);
     void PressJump();
     void PressStrike();
+    /// Presses a spell button when the caster behind it has the mana and is free.
+    void Cast(platform::Scene& scene, const platform::GameObject& heroine, int facing);
+    /// Enemies whose markers stand within `halfWidth` of x and `height` of y.
+    int EnemiesAround(platform::Scene& scene, platform::Vec3 at, float halfWidth, float height) const;
+    float Mana() const;
     /// The nearest enemy; with `side` -1 or +1, the nearest on that side of `from` only.
     Target NearestEnemy(platform::Scene& scene, platform::Vec3 from, int side = 0) const;
     /// The nearest resting pickup, else the gold mine (when `mine`), within lootDistance.
@@ -161,7 +189,10 @@ class Autopilot {
     platform::Ref<platform::GameObject> heroine_;
     platform::Ref<platform::PlatformerController> controller_;
     platform::Ref<platform::GameObject> feet_;
-    platform::Ref<platform::GameObject> left_, right_, jump_, strike_;
+    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_;
+    platform::Ref<game::ManaScript> mana_;
+    platform::Ref<game::StaffScriptBall> fireballCaster_;
+    platform::Ref<game::StaffScript> rainCaster_;
     platform::Ref<platform::Slider> healthBar_;
     platform::Ref<platform::GameObject> gameOver_, newBattle_;
     platform::Ref<platform::GameObject> revivePanel_, reviveButton_, doubleCrystals_;
@@ -172,6 +203,7 @@ class Autopilot {
     int heldDir_ = 0;
     int64_t lastStrike_ = kLongAgo;
     int64_t lastJump_ = kLongAgo;
+    int64_t lastCast_ = kLongAgo;
     int gameOverFrames_ = 0;
     bool newBattlePressed_ = false;
     int64_t lastVideoPress_ = kLongAgo;

@@ -221,15 +221,22 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     for (const Wave& w : timeline_)
         timeline.push_back({{"at", Rounded(w.at, 1000.0)}, {"spawner", w.spawner}, {"kind", w.kind}});
     battle["waveTimeline"] = std::move(timeline);
-    const auto& log = engine.Get<game::CombatLog>();
-    nlohmann::ordered_json dealt = nlohmann::ordered_json::object();
+    // What each kind of the heroine's damage did: spells cast, hits, health taken.
+    const game::CombatLog& log = engine.Get<game::CombatLog>();
+    nlohmann::ordered_json byDamage = nlohmann::ordered_json::object();
     for (size_t i = 0; i < game::CombatLog::kKinds; ++i) {
         const auto kind = static_cast<game::DamageKind>(i);
         const game::CombatLog::Tally& t = log.of(kind);
-        dealt[game::CombatLog::Name(kind)] = {
-            {"casts", t.casts}, {"hits", t.hits}, {"damage", Rounded(t.damage, 100.0)}};
+        if (kind != game::DamageKind::Strike && t.casts == 0 && t.hits == 0) continue;
+        nlohmann::ordered_json entry;
+        if (kind != game::DamageKind::Strike) entry["casts"] = t.casts;
+        entry["hits"] = t.hits;
+        entry["kills"] = t.kills;
+        entry["damage"] = Rounded(t.damage, 100.0);
+        byDamage[game::CombatLog::Name(kind)] = std::move(entry);
     }
-    battle["damageDealt"] = std::move(dealt);
+    battle["damage"] = std::move(byDamage);
+    battle["spellDamage"] = Rounded(log.SpellDamage(), 100.0);
     nlohmann::ordered_json taken = nlohmann::ordered_json::object();
     for (const auto& [kind, t] : log.taken())
         taken[kind] = {{"hits", t.hits}, {"damage", Rounded(t.damage, 100.0)}};
@@ -237,6 +244,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     if (pilot_) {
         const Autopilot::Presses& p = pilot_->presses();
         battle["autopilot"] = {{"strikes", p.strikes},
+                               {"fireballs", p.fireballs},
+                               {"rains", p.rains},
                                {"jumps", p.jumps},
                                {"walks", p.walks},
                                {"newBattles", p.newBattles},

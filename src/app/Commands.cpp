@@ -4,6 +4,7 @@
 #include <ostream>
 #include <random>
 
+#include "abilities/SpellChecks.h"
 #include "app/Balance.h"
 #include "app/ExitSignals.h"
 #include "app/Replay.h"
@@ -108,6 +109,7 @@ size_t CountAssetFiles(const std::filesystem::path& assetsDir) {
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
     std::vector<std::string> problems = platform::CheckAssets(options.assets);
     for (std::string& p : frontend::CheckArt(options.assets)) problems.push_back(std::move(p));
+    for (std::string& p : game::CheckSpellAssets(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);
     for (const std::string& problem : problems) out << problem << "\n";
     if (!problems.empty()) {

@@ -23,16 +23,18 @@ class CombatLog {
     struct Tally {
         int casts = 0;      ///< spell objects released
         int hits = 0;       ///< hit entry points called on enemies
+        int kills = 0;      ///< hits that took an enemy's last health
         double damage = 0;  ///< health the enemies lost to those hits
     };
 
     static constexpr size_t kKinds = static_cast<size_t>(DamageKind::Count);
 
     void Cast(DamageKind kind) { ++At(kind).casts; }
-    void Hit(DamageKind kind, float healthLost) {
+    void Hit(DamageKind kind, float healthLost, bool killed) {
         Tally& t = At(kind);
         ++t.hits;
         t.damage += healthLost;
+        if (killed) ++t.kills;
     }
     const Tally& of(DamageKind kind) const { return tallies_[static_cast<size_t>(kind)]; }
     /// Health lost to everything but the staff strike.

@@ -33,7 +33,8 @@ bool HitEnemy(const platform::Behaviour& dealer, GameObject& struck, const Spell
     else
         enemy->ChangeHealth(-hit.damage * m);
     const float lost = before - enemy->currenthealth;
-    dealer.engine().Get<CombatLog>().Hit(hit.kind, lost > 0.0f ? lost : 0.0f);
+    dealer.engine().Get<CombatLog>().Hit(hit.kind, lost > 0.0f ? lost : 0.0f,
+                                         before > 0.0f && enemy->currenthealth <= 0.0f);
     return true;
 }
 

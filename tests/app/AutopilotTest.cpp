@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "abilities/StaffScript.h"
+#include "abilities/StaffScriptBall.h"
 #include "app/Autopilot.h"
+#include "combat/ManaScript.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PlatformerController.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Ui.h"
+#include "progress/StoreKeys.h"
 #include "support/TestWorld.h"
 
 using namespace es::platform;
@@ -263,6 +267,72 @@ TEST_F(AutopilotTest, PressesNothingWithoutAHeroine) {
     EXPECT_EQ(pilot.mode(), Autopilot::Mode::None);
     EXPECT_EQ(counter->strikes, 0);
     EXPECT_FALSE(right->pressed());
+}
+
+// ---- spells ---------------------------------------------------------------------------
+
+/// The arena with the heroine's two casters behind their buttons, as the battle has them.
+struct SpellArena : Arena {
+    SpellArena() {
+        es::game::keys::ManaRegenPer.Set(world.store(), -100.0f);  // the mana stays where a test puts it
+        mana = heroine->AddComponent<es::game::ManaScript>();
+        ball = heroine->AddComponent<es::game::StaffScriptBall>();
+        rain = heroine->AddComponent<es::game::StaffScript>();
+        rain->startTimeBtwShots = 1.5f;
+        GameObject* controls = world.scene().FindAnyByPath("Canvas/Controls");
+        fireballButton = MakeButton("FireBallButton", controls);
+        fireballButton->onClick.push_back(EventCall{heroine, "StaffScriptBall", "FireBallSpawn", {}});
+        rainButton = MakeButton("RainButton", controls);
+        rainButton->onClick.push_back(EventCall{heroine, "StaffScript", "FireBallSpawn", {}});
+        ball->ToDisableWhileCast = fireballButton;
+        rain->ToDisableWhileCast = rainButton;
+    }
+    void Begin(float currentMana) {
+        world.scene().SpawnAll();
+        world.Step();
+        mana->currentmana = currentMana;
+    }
+
+    es::game::ManaScript* mana = nullptr;
+    es::game::StaffScriptBall* ball = nullptr;
+    es::game::StaffScript* rain = nullptr;
+    Button* fireballButton = nullptr;
+    Button* rainButton = nullptr;
+};
+
+class AutopilotSpellTest : public ::testing::Test, public SpellArena {};
+
+TEST_F(AutopilotSpellTest, CastsFireballsAtAnEnemyInFrontAndOutOfReach) {
+    Enemy({120.0f, 9.0f});
+    Begin(9.0f);
+    Play(120);  // a fireball every 0.7 s: the cast and the button's lock after it
+    EXPECT_EQ(pilot.presses().fireballs, 3);
+    EXPECT_FLOAT_EQ(mana->currentmana, 0.0f);
+    EXPECT_EQ(pilot.presses().rains, 0) << "one enemy is no crowd";
+}
+
+TEST_F(AutopilotSpellTest, CastsNothingWithoutTheManaForIt) {
+    Enemy({120.0f, 9.0f});
+    Begin(2.0f);
+    Play(60);
+    EXPECT_EQ(pilot.presses().fireballs, 0);
+    EXPECT_FLOAT_EQ(mana->currentmana, 2.0f);
+}
+
+TEST_F(AutopilotSpellTest, NoFireballAtAnEnemyWithinTheStaffsReachOrFlyingHigh) {
+    Enemy({15.0f, 9.0f});
+    Enemy({-80.0f, 40.0f});
+    Begin(50.0f);
+    Play(60);
+    EXPECT_EQ(pilot.presses().fireballs, 0);
+}
+
+TEST_F(AutopilotSpellTest, RainsOnACrowdWhereTheRainFalls) {
+    for (float x : {24.0f, 32.0f, 44.0f}) Enemy({x, 9.0f});
+    Begin(15.0f);
+    Play(60);
+    EXPECT_EQ(pilot.presses().rains, 1);
+    EXPECT_FLOAT_EQ(mana->currentmana, 5.0f);
 }
 
 // ---- the same scene gives the same presses ------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/BattleReport.h"
+#include "combat/CombatLog.h"
 #include "combat/Damage.h"
 #include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
@@ -142,7 +143,27 @@ TEST_F(BattleReportTest, TheSummaryCarriesTheWaveTimelineTheDeathTimesAndTheDiff
         EXPECT_NEAR(waves[i]["at"].get<double>(), static_cast<double>(i), 0.05) << i;
     }
     EXPECT_TRUE(b["damageTaken"].is_object());
-    EXPECT_EQ(b["damageDealt"]["strike"]["hits"], 0);
+    EXPECT_EQ(b["damage"]["strike"]["hits"], 0);
+}
+
+TEST_F(BattleReportTest, CountsCastsHitsKillsAndDamagePerDamageKind) {
+    Run(2);
+    auto& log = world.engine().Get<es::game::CombatLog>();
+    log.Hit(es::game::DamageKind::Strike, 20.0f, false);
+    log.Cast(es::game::DamageKind::Fireball);
+    log.Cast(es::game::DamageKind::Fireball);
+    log.Hit(es::game::DamageKind::Fireball, 39.0f, false);
+    log.Hit(es::game::DamageKind::Fireball, 11.5f, true);
+    log.Cast(es::game::DamageKind::Rain);
+    nlohmann::ordered_json summary;
+    report.Report(world.engine(), summary, true);
+    const auto& damage = summary["battle"]["damage"];
+    EXPECT_EQ(damage["strike"], (nlohmann::ordered_json{{"hits", 1}, {"kills", 0}, {"damage", 20.0}}));
+    EXPECT_EQ(damage["fireball"],
+              (nlohmann::ordered_json{{"casts", 2}, {"hits", 2}, {"kills", 1}, {"damage", 50.5}}));
+    EXPECT_EQ(damage["rain"]["casts"], 1);
+    EXPECT_FALSE(damage.contains("mine")) << "a kind that did nothing is left out";
+    EXPECT_EQ(summary["battle"]["spellDamage"], 50.5);
 }
 
 TEST_F(BattleReportTest, ASceneWithoutAHeroineIsNoBattle) {
@@ -172,7 +193,8 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
                                               "deaths", "revives", "doubledRewards", "battles", "waves", "enemiesCreated", "enemiesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
                                               "attributePoints", "score", "bestScore", "money", "difficulty",
-                                              "deathTimes", "waveTimeline", "damageDealt", "damageTaken"}));
+                                              "deathTimes", "waveTimeline", "damage", "spellDamage",
+                                              "damageTaken"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "abilities/SpellButtonHud.h"
+#include "abilities/StaffScript.h"
+#include "abilities/StaffScriptBall.h"
 #include "app/Autopilot.h"
 #include "app/BattleReport.h"
 #include "combat/AttackTrigger.h"
+#include "combat/CombatLog.h"
 #include "combat/Damage.h"
 #include "combat/ManaRegenZone.h"
 #include "combat/ManaScript.h"
@@ -20,6 +24,7 @@
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
 #include "flow/CameraFollow.h"
+#include "flow/Languages.h"
 #include "flow/Pause.h"
 #include "flow/SceneLoaderOLD.h"
 #include "frontend/InputRouter.h"
@@ -270,6 +275,45 @@ TEST(BattleSceneKeysTest, ThePauseAndGameOverPanelsAnswerTheKeyboard) {
 
 // ---- a minute of battle ---------------------------------------------------------------
 
+TEST_F(BattleSceneTest, TheSpellButtonsCastThroughTheHeroinesCastersAndShowTheirCost) {
+    struct SpellButton {
+        const char* path;
+        const char* caster;
+        const char* key;
+        const char* cost;
+    };
+    GameObject* heroine = Find("Character");
+    const SpellButton buttons[] = {{"Canvas/Controls/FireBallButton", "StaffScriptBall", "K", "3"},
+                                   {"Canvas/Controls/RainButton", "StaffScript", "L", "10"}};
+    es::frontend::InputRouter keys(*engine);
+    keys.BindDefaultKeys();
+    engine->RunFrame(kFrame);
+    for (const SpellButton& sb : buttons) {
+        GameObject* go = Find(sb.path);
+        ASSERT_TRUE(go) << sb.path;
+        Button* b = go->GetComponent<Button>();
+        ASSERT_EQ(b->onClick.size(), 1u);
+        EXPECT_EQ(b->onClick[0].target.get(), heroine);
+        EXPECT_EQ(b->onClick[0].component, sb.caster);
+        EXPECT_EQ(CheckEventCall(b->onClick[0]), "");
+        EXPECT_EQ(FindButtonAt(scene(), go->GetComponent<UiRect>()->CanvasRect().Center()), b) << sb.path;
+        keys.KeyDown(sb.key);
+        EXPECT_TRUE(b->pressed()) << sb.key;
+        keys.KeyUp(sb.key);
+        const auto* label = go->FindChild("Label")->GetComponent<es::game::Languages>();
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->Ukr.empty() || label->Rus.empty());
+        EXPECT_EQ(go->FindChild("Cost")->GetComponent<Text>()->text, sb.cost);
+        EXPECT_TRUE(go->GetComponent<es::game::SpellButtonHud>()->enoughMana);
+    }
+    // Each caster locks its own button while it casts.
+    EXPECT_EQ(heroine->GetComponent<es::game::StaffScriptBall>()->ToDisableWhileCast.get(),
+              Find(buttons[0].path)->GetComponent<Button>());
+    EXPECT_EQ(heroine->GetComponent<es::game::StaffScript>()->ToDisableWhileCast.get(),
+              Find(buttons[1].path)->GetComponent<Button>());
+    keys.ReleaseAll();
+}
+
 TEST(BattleSceneRunTest, AMinuteOnTheAutopilotKillsEnemiesAndSavesTheProgress) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("emberstaff-battle-" + std::to_string(::getpid()) + ".sqlite");
@@ -296,6 +340,12 @@ TEST(BattleSceneRunTest, AMinuteOnTheAutopilotKillsEnemiesAndSavesTheProgress) {
         EXPECT_GT(report.killed(), 0);
         EXPECT_GT(report.experience(), 0.0);
         EXPECT_GT(pilot.presses().strikes, 0);
+        // She fights with her spells too, and they finish enemies off.
+        const es::game::CombatLog& log = engine->Get<es::game::CombatLog>();
+        EXPECT_GT(pilot.presses().fireballs, 0);
+        EXPECT_GT(log.of(es::game::DamageKind::Fireball).casts, 0);
+        EXPECT_GT(log.SpellDamage(), 0.0);
+        EXPECT_GT(log.of(es::game::DamageKind::Fireball).kills + log.of(es::game::DamageKind::Rain).kills, 0);
         const ProgressStore& store = engine->store();
         EXPECT_TRUE(store.GetInt("lvl", 0) > 1 || store.GetFloat("currentExp", 0.0f) > 0.0f);
         engine->Shutdown();

@@ -1,0 +1,73 @@
+#include "abilities/SpellButtonHud.h"
+
+#include "abilities/StaffScript.h"
+#include "abilities/StaffScriptBall.h"
+#include "abilities/StaffScriptSimpleFireBall.h"
+#include "combat/ManaScript.h"
+#include "platform/core/Format.h"
+#include "platform/core/Math.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
+
+namespace es::game {
+
+namespace {
+float Share(float left, float total) {
+    return total > 0.0f ? platform::Clamp01(left / total) : 0.0f;
+}
+}  // namespace
+
+void SpellButtonHud::LateUpdate() {
+    const platform::Button* b = button.get();
+    const bool locked = b && !b->interactable;
+    waitShare = 0.0f;
+    if (const StaffScript* s = staff.get()) {
+        cost = s->manaToWaste;
+        waitShare = s->cast ? 1.0f : Share(s->timeBtwShots, s->startTimeBtwShots);
+    } else if (const StaffScriptBall* s = ball.get()) {
+        cost = s->manaToWaste;
+        // After the release the lock is a delayed call: follow it by the clock.
+        if (s->cast || s->SkillSpawn || !locked) {
+            ballCooldownElapsed_ = 0.0f;
+            waitShare = s->cast ? 1.0f : 0.0f;
+        } else {
+            ballCooldownElapsed_ += deltaTime();
+            waitShare = 1.0f - Share(ballCooldownElapsed_, s->cdDuration);
+        }
+    } else if (const StaffScriptSimpleFireBall* s = simple.get()) {
+        cost = simpleRain ? s->manaToWasteForRain : s->manaToWasteForFireBall;
+        waitShare = s->cast ? 1.0f : Share(s->timeBtwShots, s->startTimeBtwShots);
+    }
+    waiting = locked || waitShare > 0.0f;
+
+    platform::GameObject* heroine = Find("Character");
+    const ManaScript* mana = heroine ? heroine->GetComponent<ManaScript>() : nullptr;
+    enoughMana = mana && mana->currentmana >= cost;
+
+    if (platform::Text* t = costText.get()) {
+        t->text = platform::FormatFixed(cost, 0);
+        t->color = enoughMana ? costColor : noManaColor;
+    }
+    if (platform::Image* img = shade.get()) {
+        img->SetFillAmount(enoughMana ? waitShare : 1.0f);
+        img->color = enoughMana ? waitShadeColor : noManaShadeColor;
+    }
+}
+
+void SpellButtonHud::Describe(platform::TypeBuilder& t) {
+    t.Field("staff", &SpellButtonHud::staff);
+    t.Field("ball", &SpellButtonHud::ball);
+    t.Field("simple", &SpellButtonHud::simple);
+    t.Field("simpleRain", &SpellButtonHud::simpleRain);
+    t.Field("button", &SpellButtonHud::button);
+    t.Field("costText", &SpellButtonHud::costText);
+    t.Field("shade", &SpellButtonHud::shade);
+    t.Field("costColor", &SpellButtonHud::costColor);
+    t.Field("noManaColor", &SpellButtonHud::noManaColor);
+    t.Field("waitShadeColor", &SpellButtonHud::waitShadeColor);
+    t.Field("noManaShadeColor", &SpellButtonHud::noManaShadeColor);
+}
+
+ES_REGISTER(SpellButtonHud)
+
+}  // namespace es::game

@@ -1,0 +1,59 @@
+// What a spell button shows beside the caster's own lock: the spell's mana cost,
+// a shade that drains as the cast and the cooldown run, and a "no mana" look
+// (full shade, cost in red) while the heroine cannot pay. It reads the caster
+// and her mana after the frame's updates and changes nothing but its widgets.
+#pragma once
+
+#include "platform/presentation/Rendering.h"
+#include "platform/scene/Component.h"
+
+namespace es::platform {
+class Button;
+class Image;
+class Text;
+}  // namespace es::platform
+
+namespace es::game {
+
+class StaffScript;
+class StaffScriptBall;
+class StaffScriptSimpleFireBall;
+
+class SpellButtonHud : public platform::Behaviour {
+    ES_COMPONENT(SpellButtonHud)
+
+    // The caster behind the button: set one of the three.
+    platform::Ref<StaffScript> staff;
+    platform::Ref<StaffScriptBall> ball;
+    platform::Ref<StaffScriptSimpleFireBall> simple;
+    /// With `simple`: the button casts its rain (else its fireball).
+    bool simpleRain = false;
+
+    platform::Ref<platform::Button> button;
+    /// Shows the cost.
+    platform::Ref<platform::Text> costText;
+    /// Filled bottom to top by the share of the wait still to go.
+    platform::Ref<platform::Image> shade;
+    platform::Color costColor{0.55f, 0.8f, 1.0f, 1.0f};
+    platform::Color noManaColor{1.0f, 0.35f, 0.3f, 1.0f};
+    platform::Color waitShadeColor{0.0f, 0.0f, 0.0f, 0.55f};
+    platform::Color noManaShadeColor{0.1f, 0.15f, 0.45f, 0.6f};
+
+    // ---- what it last showed ----
+    float cost = 0.0f;
+    /// The heroine has the mana for the spell.
+    bool enoughMana = false;
+    /// A cast or its cooldown is under way.
+    bool waiting = false;
+    /// Share of the wait still to go, 0..1.
+    float waitShare = 0.0f;
+
+    void LateUpdate() override;
+
+    static void Describe(platform::TypeBuilder& t);
+
+  private:
+    float ballCooldownElapsed_ = 0.0f;
+};
+
+}  // namespace es::game

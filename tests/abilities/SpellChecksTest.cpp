@@ -1,0 +1,116 @@
+// What the asset check says about spell templates and casters: a missing
+// collider or damage dealer is named with the file, the object and the component.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "abilities/SpellChecks.h"
+#include "platform/data/AssetDb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kBlast = R"({"root": {"name": "Blast", "tag": "FireBall", "layer": "PlayerAttack", "components": [
+  {"type": "CircleCollider2D", "isTrigger": true, "radius": 6}, {"type": "FireBallExplodeTrigger"}]}})";
+const char* kPuff = R"({"root": {"name": "Puff", "components": [{"type": "SpriteRenderer"}]}})";
+
+struct CheckCase {
+    const char* name;
+    const char* spell;     ///< templates/spells/Spell.json
+    const char* expected;  ///< a part of the one problem, or empty when there is none
+};
+
+const CheckCase kCases[] = {
+    {"AFireballWithItsBlastIsFine",
+     R"({"root": {"name": "Spell", "tag": "FireBall", "components": [{"type": "CircleCollider2D", "isTrigger": true},
+        {"type": "Projectileplus44", "lifeTime": 1, "destroyEffect": {"template": "effects/Blast"}}]}})",
+     ""},
+    {"AFireballWithoutACollider",
+     R"({"root": {"name": "Spell", "tag": "FireBall", "components": [
+        {"type": "Projectileplus44", "lifeTime": 1, "destroyEffect": {"template": "effects/Blast"}}]}})",
+     "object \"Spell\", component Projectileplus44: no collider on the object"},
+    {"AFireballWhoseImpactDealsNothing",
+     R"({"root": {"name": "Spell", "tag": "FireBall", "components": [{"type": "CircleCollider2D", "isTrigger": true},
+        {"type": "Projectileplus44", "lifeTime": 1, "destroyEffect": {"template": "effects/Puff"}}]}})",
+     "neither it nor its destroyEffect \"effects/Puff\" carries a damage dealer"},
+    {"APiercingFireballWithNoExplosion",
+     R"({"root": {"name": "Spell", "tag": "FireBall", "components": [{"type": "CircleCollider2D", "isTrigger": true},
+        {"type": "FireBallMultiStrike", "lifeTime": 2}]}})",
+     "component FireBallMultiStrike: destroyEffect is not set"},
+    {"ARainWithoutItsBurn",
+     R"({"root": {"name": "Spell", "tag": "Rain", "components": [{"type": "BoxCollider2D", "isTrigger": true},
+        {"type": "Projectile"}]}})",
+     "component Projectile: no damage dealer"},
+    {"ARainTaggedSoEnemiesIgnoreIt",
+     R"({"root": {"name": "Spell", "components": [{"type": "BoxCollider2D", "isTrigger": true},
+        {"type": "Projectile"}, {"type": "RainExplodeTrigger"}]}})",
+     "tag \"Untagged\" is none the enemies react to"},
+    {"ADealerOnASolidCollider",
+     R"({"root": {"name": "Spell", "tag": "Rain", "components": [{"type": "BoxCollider2D"},
+        {"type": "Projectile"}, {"type": "RainExplodeTrigger"}]}})",
+     "component RainExplodeTrigger: its collider is not a trigger"},
+    {"AFallingSpellThatNeverLives",
+     R"({"root": {"name": "Spell", "tag": "FireBall", "components": [{"type": "CircleCollider2D", "isTrigger": true},
+        {"type": "Projectile1", "destroyEffect": {"template": "effects/Blast"}}]}})",
+     "component Projectile1: lifeTime is not above 0"},
+};
+
+class SpellChecksTest : public ::testing::TestWithParam<CheckCase> {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("emberstaff-spellcheck-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir);
+        Write("templates/effects/Blast.json", kBlast);
+        Write("templates/effects/Puff.json", kPuff);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& relative, const std::string& text) {
+        fs::create_directories((dir / relative).parent_path());
+        std::ofstream(dir / relative) << text;
+    }
+    fs::path dir;
+};
+
+TEST_P(SpellChecksTest, NamesWhatASpellTemplateLacks) {
+    Write("templates/spells/Spell.json", GetParam().spell);
+    const std::vector<std::string> problems = es::game::CheckSpellAssets(dir);
+    const std::string expected = GetParam().expected;
+    if (expected.empty()) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return;
+    }
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "none" : problems.back());
+    EXPECT_NE(problems[0].find("spells/Spell.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(expected), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, SpellChecksTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpellChecksSceneTest, ACasterInASceneWithNothingToCastIsNamed) {
+    const fs::path dir = fs::temp_directory_path() / ("emberstaff-spellscene-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "arena.json")
+        << R"({"objects": [{"name": "Character", "components": [{"type": "StaffScript"}]}]})";
+    const std::vector<std::string> problems = es::game::CheckSpellAssets(dir);
+    fs::remove_all(dir);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(
+        problems[0].find("arena.json: object \"Character\", component StaffScript: projectile is not set"),
+        std::string::npos)
+        << problems[0];
+}
+
+TEST(SpellChecksSceneTest, TheGamesOwnAssetsPass) {
+    for (const std::string& p : es::game::CheckSpellAssets(es::platform::DefaultAssetsDir()))
+        ADD_FAILURE() << p;
+}
+
+}  // namespace
