@@ -70,7 +70,7 @@ int RunPlay(const PlayOptions& options, std::ostream&, std::ostream& err) {
             err << "emberstaff play: " << error << "\n";
             return 1;
         }
-        recorder.Begin(engine, options.assets, seed);
+        recorder.Begin(engine, options.assets, seed, options.ads);
         window.beforeFrame = [&recorder](platform::Engine& e, float dt) {
             recorder.BeforeFrame(e, dt);
             return dt;

@@ -10,6 +10,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
@@ -127,7 +128,8 @@ void ReplayRecorder::Line(const std::string& text) {
     if (!out_) error_ = "the replay file " + file_.string() + " could not be written (disk full?)";
 }
 
-void ReplayRecorder::Begin(platform::Engine& engine, const std::filesystem::path& assetsDir, uint64_t seed) {
+void ReplayRecorder::Begin(platform::Engine& engine, const std::filesystem::path& assetsDir, uint64_t seed,
+                           const std::string& ads) {
     json header;
     header["replay"] = "emberstaff";
     header["format"] = kReplayFormat;
@@ -135,6 +137,10 @@ void ReplayRecorder::Begin(platform::Engine& engine, const std::filesystem::path
     header["assets"] = AssetsFingerprint(assetsDir);
     header["seed"] = seed;
     header["scene"] = engine.scene() ? engine.scene()->buildIndex() : -1;
+    if (!ads.empty()) header["ads"] = ads;
+    const auto& services = engine.Get<platform::ServiceSettings>();
+    header["adLoadSeconds"] = static_cast<double>(services.adLoadSeconds);
+    header["adVideoSeconds"] = static_cast<double>(services.adVideoSeconds);
     json store = json::object();
     const platform::ProgressStore& s = engine.store();
     for (const game::KeyInfo& k : game::AllKeys()) {
@@ -266,6 +272,21 @@ std::optional<Replay> ReadReplay(const std::filesystem::path& file, std::string&
             }
             h.game = j["game"].get<std::string>();
             h.assets = j.value("assets", "");
+            h.ads = j.contains("ads") && j["ads"].is_string() ? j["ads"].get<std::string>() : "";
+            if (j.contains("ads") && (h.ads.empty() || (h.ads != "reward" && h.ads != "closed" &&
+                                                        h.ads != "nofill" && h.ads != "offline"))) {
+                error = At(file, 1) + "\"ads\" must be reward, closed, nofill or offline";
+                return std::nullopt;
+            }
+            for (auto [key, field] : {std::pair{"adLoadSeconds", &h.adLoadSeconds},
+                                      std::pair{"adVideoSeconds", &h.adVideoSeconds}}) {
+                if (!j.contains(key)) continue;
+                if (!j[key].is_number() || j[key].get<double>() < 0.0 || j[key].get<double>() > 3600.0) {
+                    error = At(file, 1) + "\"" + key + "\" must be a number of seconds from 0 to 3600";
+                    return std::nullopt;
+                }
+                *field = static_cast<float>(j[key].get<double>());
+            }
             h.seed = j["seed"].get<uint64_t>();
             h.scene = j["scene"].get<int>();
             for (const auto& [key, value] : j["store"].items()) {
@@ -359,6 +380,9 @@ std::optional<Replay> ReadReplay(const std::filesystem::path& file, std::string&
 // ---- playback ------------------------------------------------------------------------------
 
 void ReplayPlayer::Prepare(platform::Engine& engine) {
+    auto& services = engine.Get<platform::ServiceSettings>();
+    if (replay_.header.adLoadSeconds >= 0.0f) services.adLoadSeconds = replay_.header.adLoadSeconds;
+    if (replay_.header.adVideoSeconds >= 0.0f) services.adVideoSeconds = replay_.header.adVideoSeconds;
     platform::ProgressStore& s = engine.store();
     for (const auto& [key, value] : replay_.header.store.items()) {
         if (value.is_number_integer())

@@ -57,6 +57,11 @@ struct ReplayHeader {
     std::string assets;
     uint64_t seed = 1;
     int scene = -1;
+    /// The simulated video service's behaviour ("" = as its settings say; see --ads).
+    std::string ads;
+    /// The simulated video service's timings as the run had them (headless runs end videos at once).
+    float adLoadSeconds = -1.0f;
+    float adVideoSeconds = -1.0f;
     /// The store keys the game knows, as they stood when the run began.
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
 };
@@ -69,7 +74,9 @@ class ReplayRecorder {
     ~ReplayRecorder();
     /// Opens the file; false (with `error` set) when it cannot be written.
     bool Open(const std::filesystem::path& file, std::string& error);
-    void Begin(platform::Engine& engine, const std::filesystem::path& assetsDir, uint64_t seed);
+    /// `ads` is the run's --ads choice ("" when not given), replayed with it.
+    void Begin(platform::Engine& engine, const std::filesystem::path& assetsDir, uint64_t seed,
+               const std::string& ads = {});
     /// `dt` is the frame time the frame just run was given.
     void BeforeFrame(platform::Engine& engine, float dt);
     void AfterFrame(platform::Engine& engine);

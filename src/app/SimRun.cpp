@@ -115,7 +115,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
         return 1;
     }
     startIndex_ = engine.scene()->buildIndex();
-    if (recorder) recorder->Begin(engine, options_.assets, options_.seed);
+    if (recorder) recorder->Begin(engine, options_.assets, options_.seed, options_.ads);
 
     const long long total = framesOverride_ >= 0 ? framesOverride_ : std::llround(options_.seconds * 60.0);
     const long long progressFrames = std::llround(kProgressEvery * 60.0);
@@ -285,6 +285,7 @@ int ReplayInWindow(const Replay& replay, ReplayPlayer& player, const ReplayOptio
     platform::Engine engine(platform::ProgressStore::InMemory(),
                             std::make_unique<platform::SeededRandom>(replay.header.seed));
     player.Prepare(engine);
+    if (!replay.header.ads.empty()) ApplyAds(engine, replay.header.ads);
     InstallScenes(engine, options.assets);
     if (std::string error =
             OpenFirstScene(engine, options.assets, replay.header.scene, kBattleSceneIndex, err);
@@ -340,6 +341,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     sim.scene = replay->header.scene;
     sim.seed = replay->header.seed;
     sim.json = options.json;
+    sim.ads = replay->header.ads;
     sim.seconds = static_cast<double>(player.frames()) / 60.0;
     SimRun run(sim);
     run.SetFrames(static_cast<long long>(player.frames()));

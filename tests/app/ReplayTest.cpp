@@ -201,6 +201,9 @@ TEST_F(ReplayTest, ForeignAndDamagedFilesAreRefusedNamingTheLine) {
         {"text in the store", 1,
          R"({"replay":"emberstaff","format":1,"game":"0.6.0","seed":1,"scene":1,"store":{"lvl":"nine"}})",
          "store value of \"lvl\" is not a number"},
+        {"unknown video mode", 1,
+         R"({"replay":"emberstaff","format":1,"game":"0.6.0","seed":1,"scene":1,"store":{},"ads":"free"})",
+         "\"ads\" must be reward, closed, nofill or offline"},
         {"garbage in the middle", 3, "{{{", "line 3: not valid JSON"},
         {"unknown kind", 3, R"([5,"teleport","Character"])", "line 3: unknown kind \"teleport\""},
         {"frames going back", 3, R"([100000,"dt",0.02])", "line 4: frame"},
@@ -237,6 +240,27 @@ TEST_F(ReplayTest, AnotherGameVersionIsRefusedUnlessForced) {
     EXPECT_NE(said.find("was recorded by Emberstaff 0.0.1; this is"), std::string::npos) << said;
     EXPECT_EQ(Replay(said, true), 0) << said;
     EXPECT_NE(said.find("warning"), std::string::npos) << said;
+}
+
+// A run whose videos are always closed early replays with the same video service.
+TEST_F(ReplayTest, TheVideoServiceOfTheRunIsReplayedWithIt) {
+    SimOptions o;
+    o.assets = ES_ASSETS_DIR;
+    o.scene = 1;
+    o.seed = 2;
+    o.seconds = 4.0;
+    o.json = true;
+    o.ads = "closed";
+    o.record = file_;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSim(o, out, err), 0) << err.str();
+    std::string error;
+    auto replay = ReadReplay(file_, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->header.ads, "closed");
+    EXPECT_EQ(replay->header.adVideoSeconds, 0.0f);
+    std::string said;
+    EXPECT_EQ(Replay(said), 0) << said;
 }
 
 TEST(ReplayCommandLine, TakesTheFileAndItsOptions) {
