@@ -79,26 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef ES_FUZZ_REPLAY_MAIN
-// Without libFuzzer: run every file named (folders are walked) once.
+#include "FuzzReplayMain.h"
+
 int main(int argc, char** argv) {
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        std::error_code ec;
-        if (fs::is_directory(argv[i], ec)) {
-            for (const auto& e : fs::recursive_directory_iterator(argv[i], ec))
-                if (e.is_regular_file()) inputs.push_back(e.path());
-        } else {
-            inputs.emplace_back(argv[i]);
-        }
-    }
-    for (const fs::path& input : inputs) {
-        std::ifstream in(input, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        std::string bytes = std::move(s).str();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("scene_loader_fuzz: %zu inputs ran cleanly\n", inputs.size());
-    return 0;
+    return es::test::RunFuzzReplay(argc, argv, "scene_loader_fuzz");
 }
 #endif

@@ -45,7 +45,8 @@ void Write(const fs::path& file, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("emberstaff-store-fuzz-" + std::to_string(getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("emberstaff-store-fuzz-" + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProgressStore::OpenResult opened = ProgressStore::Open(file, es::game::StoreRules());
         if (!opened.store) Fail("no store");
         opened.store->SetInt("lvl", 2);
-        if (!opened.error.empty()) return 0;  // left as it was (a newer game's file, say): nothing more to check
+        if (!opened.error.empty())
+            return 0;  // left as it was (a newer game's file, say): nothing more to check
         if (!opened.store->Flush()) Fail("cannot save: " + opened.store->lastError());
     }
     ProgressStore::OpenResult again = ProgressStore::Open(file, es::game::StoreRules());
@@ -71,26 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef ES_FUZZ_REPLAY_MAIN
-// Without libFuzzer: run every file named (folders are walked) once.
+#include "FuzzReplayMain.h"
+
 int main(int argc, char** argv) {
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        std::error_code ec;
-        if (fs::is_directory(argv[i], ec)) {
-            for (const auto& e : fs::recursive_directory_iterator(argv[i], ec))
-                if (e.is_regular_file()) inputs.push_back(e.path());
-        } else {
-            inputs.emplace_back(argv[i]);
-        }
-    }
-    for (const fs::path& input : inputs) {
-        std::ifstream in(input, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        std::string bytes = std::move(s).str();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("store_loader_fuzz: %zu inputs ran cleanly\n", inputs.size());
-    return 0;
+    return es::test::RunFuzzReplay(argc, argv, "store_loader_fuzz");
 }
 #endif
