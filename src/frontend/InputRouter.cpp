@@ -254,11 +254,14 @@ std::string InputRouter::KeyFor(const platform::GameObject& button) const {
     for (size_t i = 0; i < layers_.size(); ++i) {
         const std::string_view key = layers_[i].KeyFor(button.name());
         if (key.empty()) continue;
-        // An earlier layer that gives the key to another button of this scene takes it first.
+        // An earlier layer that gives the key to another button of this scene takes it first;
+        // an object of that name that is no button (the "FireBall" sound) takes nothing.
         bool taken = false;
         for (size_t j = 0; j < i && !taken; ++j) {
             const std::string_view other = layers_[j].BoundTo(key);
-            taken = !other.empty() && other != button.name() && scene && scene->Find(other);
+            if (other.empty() || other == button.name() || !scene) continue;
+            const platform::GameObject* o = scene->Find(other);
+            taken = o && o->GetComponent<platform::Button>();
         }
         if (!taken) return std::string(key);
     }

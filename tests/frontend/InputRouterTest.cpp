@@ -338,6 +338,11 @@ TEST_F(InputRouterTest, EachButtonNamesTheKeyThatPressesItUntilAFingerTouches) {
     EXPECT_EQ(router_.KeyFor(settings->gameObject()), "O");
     EXPECT_EQ(router_.KeyFor(levitation->gameObject()), "");
 
+    // A sound source named like an earlier binding's button does not take the key's hint.
+    world_.Create("FireBall");
+    Button* fireball = AddButton("FireBallButton", 1300.0f, 100.0f);
+    EXPECT_EQ(router_.KeyFor(fireball->gameObject()), "K");
+
     EXPECT_FALSE(router_.touched());
     Send(Finger(SDL_FINGERDOWN, 1, Screen(150.0f, 450.0f)));
     EXPECT_TRUE(router_.touched());
