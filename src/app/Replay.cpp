@@ -397,10 +397,6 @@ uint64_t ReplayPlayer::frames() const {
     return replay_.steps.empty() ? 0 : replay_.steps.back().frame;
 }
 
-bool ReplayPlayer::done(const platform::Engine&) const {
-    return played_ >= frames();
-}
-
 float ReplayPlayer::Feed(platform::Engine& engine) {
     auto& log = engine.Get<platform::InputLog>();
     while (next_ < replay_.steps.size() && replay_.steps[next_].frame <= played_) {

@@ -128,8 +128,6 @@ class ReplayPlayer {
     void Prepare(platform::Engine& engine);
     /// The number of frames the replay holds.
     uint64_t frames() const;
-    /// True once every recorded frame has been played.
-    bool done(const platform::Engine& engine) const;
     /// Applies the inputs due before the next frame; returns that frame's time.
     float Feed(platform::Engine& engine);
     /// Compares the state after a frame with the recording; the first frame

@@ -277,6 +277,21 @@ std::string CheckReplayOrigin(const Replay& replay, const std::filesystem::path&
 
 namespace {
 
+// What the playback came to, said once for both ways of watching it: where it
+// parted from the recording (true), or how much of it matched (no line end yet).
+bool SayHowItPlayed(const ReplayPlayer& player, std::ostream& err) {
+    if (player.divergedAt()) {
+        err << "emberstaff replay: the battle parted from the recording at frame " << *player.divergedAt()
+            << " (" << player.checksPassed()
+            << " state checks matched before it): the game's code or data differ from the recording's\n";
+        return true;
+    }
+    err << "emberstaff replay: " << player.frames() << " frames played, " << player.checksPassed()
+        << " state checks matched";
+    if (player.missedInputs() > 0) err << ", " << player.missedInputs() << " inputs found no button";
+    return false;
+}
+
 // The same frames, shown: the window drives the engine, the replay feeds it and
 // the player's own input is ignored.
 int ReplayInWindow(const Replay& replay, ReplayPlayer& player, const ReplayOptions& options,
@@ -303,13 +318,8 @@ int ReplayInWindow(const Replay& replay, ReplayPlayer& player, const ReplayOptio
     window.afterFrame = [&player](platform::Engine& e) { player.Verify(e); };
     int code = frontend::GameWindow::Run(engine, window, err);
     engine.Shutdown();
-    if (player.divergedAt()) {
-        err << "emberstaff replay: the battle parted from the recording at frame " << *player.divergedAt()
-            << "\n";
-        return code ? code : 1;
-    }
-    err << "emberstaff replay: " << player.frames() << " frames played, " << player.checksPassed()
-        << " state checks matched\n";
+    if (SayHowItPlayed(player, err)) return code ? code : 1;
+    err << "\n";
     return code;
 }
 
@@ -352,15 +362,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     run.SetAfterFrame([&player](platform::Engine& engine) { player.Verify(engine); });
     int code = run.Run(out, err);
 
-    if (player.divergedAt()) {
-        err << "emberstaff replay: the battle parted from the recording at frame " << *player.divergedAt()
-            << " (" << player.checksPassed()
-            << " state checks matched before it): the game's code or data differ from the recording's\n";
-        return code ? code : 1;
-    }
-    err << "emberstaff replay: " << player.frames() << " frames played, " << player.checksPassed()
-        << " state checks matched";
-    if (player.missedInputs() > 0) err << ", " << player.missedInputs() << " inputs found no button";
+    if (SayHowItPlayed(player, err)) return code ? code : 1;
     if (!replay->summary.is_null()) {
         const bool same = Outcome(replay->summary) == Outcome(run.summary());
         err << (same ? "; the outcome is the recorded one" : "; the outcome differs from the recorded one");

@@ -53,8 +53,6 @@ class InputLog {
     void StopRecording();
     bool recording() const { return recording_; }
 
-    /// The events recorded since the log was last drained.
-    const std::vector<InputEvent>& events() const { return events_; }
     /// Hands the recorded events over (a recorder writes them out in batches).
     std::vector<InputEvent> Drain();
 
