@@ -1,11 +1,13 @@
-// The on-screen controls fit a phone: every touch target of the battle and of
-// the settings is at least 8 % of the screen high, and the battle's controls
-// stay below the ground row where the enemies walk in.
+// The on-screen controls fit a phone: every touch target of every screen is at
+// least 8 % of the screen high and wide, and the battle's controls stay below
+// the ground row where the enemies walk in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/Viewport.h"
 #include "platform/data/SceneLoader.h"
@@ -64,30 +66,38 @@ void Targets(Scene& scene, GameObject* root,
     ForEachUiObject(scene, [&](GameObject& go, const Rect& rect) {
         const auto* button = go.GetComponent<Button>();
         const auto* slider = go.GetComponent<Slider>();
-        const bool target = (button && button->interactable) || (slider && slider->interactable);
+        // A button that cannot be pressed now (no gold, no potion) can be later; a slider
+        // that is never interactable is a bar.
+        const bool target = button || (slider && slider->interactable);
         if (!target) return;
         for (const GameObject* p = &go; p; p = p->parent())
             if (p == root) return visit(go.name(), rect);
     });
 }
 
-TEST(TouchTargets, TheBattleControlsAndTheSettingsAreFingerSized) {
-    struct Case {
-        int scene;
-        const char* root;
-    };
-    for (const Case c :
-         {Case{1, "Canvas/Controls"}, Case{1, "Canvas/PauseButton"}, Case{0, "Canvas/SettingsPanel"}}) {
-        auto engine = Loaded(c.scene);
-        ASSERT_TRUE(engine);
+// Every screen of the build table, each of its panels shown (pause, game over,
+// revive, potions, the video screen, the language and settings panels, the
+// tutorial's steps): whatever a finger can press is at least 8 % of the screen.
+TEST(TouchTargets, EveryScreenTargetIsFingerSized) {
+    auto engine = std::make_unique<Engine>(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+    const BuildTable table = SceneLoader(*engine).ReadBuildTable();
+    ASSERT_TRUE(table.errors.empty());
+    std::vector<std::string> seenFiles;
+    for (size_t index = 0; index < table.scenes.size(); ++index) {
+        const std::string& file = table.scenes[index];
+        if (std::find(seenFiles.begin(), seenFiles.end(), file) != seenFiles.end()) continue;
+        seenFiles.push_back(file);
+        auto loaded = Loaded(static_cast<int>(index));
+        ASSERT_TRUE(loaded) << file;
+        Scene& scene = *loaded->scene();
         int seen = 0;
-        Targets(*engine->scene(), FindShownOrNot(*engine->scene(), c.root),
-                [&](const std::string& name, const Rect& r) {
-                    ++seen;
-                    EXPECT_GE(r.h, kMinHeight) << c.root << ": " << name;
-                    EXPECT_GE(r.w, kMinHeight) << c.root << ": " << name;
-                });
-        EXPECT_GT(seen, 0) << c.root;
+        for (GameObject* root : std::vector<GameObject*>(scene.roots().begin(), scene.roots().end()))
+            Targets(scene, root, [&](const std::string& name, const Rect& r) {
+                ++seen;
+                EXPECT_GE(r.h, kMinHeight) << file << ": " << name;
+                EXPECT_GE(r.w, kMinHeight) << file << ": " << name;
+            });
+        EXPECT_GT(seen, 0) << file << " has nothing to press";
     }
 }
 
