@@ -84,9 +84,7 @@ void LvlPointShower::Start() {
     Int = keys::Int.Get(s, Int);
     Str = keys::Str.Get(s, Str);
     Dex = keys::Dex.Get(s, Dex);
-    SwiftMage = keys::SwiftMage.Get(s, SwiftMage);
-    AbsoluteBlock = keys::AbsoluteBlock.Get(s, AbsoluteBlock);
-    AbsoluteCrit = keys::AbsoluteCrit.Get(s, AbsoluteCrit);
+    ReadPerks();
     ButtonSound = FindClickSound(*this);
 }
 
@@ -96,6 +94,10 @@ void LvlPointShower::Update() {
     Int = keys::Int.Get(s, Int);
     Str = keys::Str.Get(s, Str);
     Dex = keys::Dex.Get(s, Dex);
+    // The feature shop shares the skill screens: follow the perks it sells, or
+    // this screen would write back the percentages of the perks owned when it
+    // opened and a perk bought beside it would miss the next battle.
+    ReadPerks();
     // The percentages written here are last frame's: a change reaches the store
     // one frame after it is made, and the first frame writes the initial zeros.
     WriteFrameKeys();
@@ -105,6 +107,13 @@ void LvlPointShower::Update() {
     const bool canSpend = lvlpoints > 0;
     for (platform::Button* button : {StaButton.get(), IntButton.get(), StrButton.get(), DexButton.get()})
         if (button) button->interactable = canSpend;
+}
+
+void LvlPointShower::ReadPerks() {
+    auto& s = store();
+    SwiftMage = keys::SwiftMage.Get(s, SwiftMage);
+    AbsoluteBlock = keys::AbsoluteBlock.Get(s, AbsoluteBlock);
+    AbsoluteCrit = keys::AbsoluteCrit.Get(s, AbsoluteCrit);
 }
 
 void LvlPointShower::WriteFrameKeys() {

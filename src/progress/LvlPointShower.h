@@ -53,7 +53,7 @@ class LvlPointShower : public platform::Behaviour {
     platform::Ref<platform::Text> BlockStrengthPer1;
     platform::Ref<platform::Text> CritChancePer1;
     platform::Ref<platform::Text> CritDamagePer1;
-    /// Perk flags as read when created.
+    /// Perk flags, followed from the store (the feature shop may share the screen).
     int SwiftMage = 0;
     float EvadeChance = 0.0f;
     int AbsoluteBlock = 0;
@@ -77,6 +77,7 @@ class LvlPointShower : public platform::Behaviour {
 
   private:
     void Upgrade(int& count, const IntKey& key);
+    void ReadPerks();
     void WriteFrameKeys();
     void ShowCounts();
     void Recompute();

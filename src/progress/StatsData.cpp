@@ -33,14 +33,14 @@ void StatsData::ReadCounts() {
     Int = keys::Int.Get(s, Int);
     Str = keys::Str.Get(s, Str);
     Dex = keys::Dex.Get(s, Dex);
+    // Perks bought in the feature shop beside it show at once, as on the attribute screen.
+    SwiftMage_ = keys::SwiftMage.Get(s, 0);
+    AbsoluteBlock_ = keys::AbsoluteBlock.Get(s, 0);
+    AbsoluteCrit_ = keys::AbsoluteCrit.Get(s, 0);
 }
 
 void StatsData::Start() {
     ReadCounts();
-    auto& s = store();
-    SwiftMage_ = keys::SwiftMage.Get(s, 0);
-    AbsoluteBlock_ = keys::AbsoluteBlock.Get(s, 0);
-    AbsoluteCrit_ = keys::AbsoluteCrit.Get(s, 0);
 }
 
 void StatsData::Update() {

@@ -39,7 +39,7 @@ class StatsData : public platform::Behaviour {
 
   private:
     void ReadCounts();
-    /// The perks as read when created, the way the attribute screen reads them.
+    /// The perks as the store holds them now, the way the attribute screen follows them.
     int SwiftMage_ = 0;
     int AbsoluteBlock_ = 0;
     int AbsoluteCrit_ = 0;

@@ -153,6 +153,73 @@ TEST_P(SkillScreensTest, TheKeyboardSpendsBuysAndGoesBack) {
     EXPECT_EQ(keys::Crystals.Get(world.store(), 0), 10.0f);
 }
 
+TEST_P(SkillScreensTest, ThePerksTabSellsPerksByKeyAndFingerAndRefundsThem) {
+    KeyBindings keyboard;
+    ASSERT_EQ(keyboard.LoadFile((DefaultAssetsDir() / "settings" / "keys.json").string()), "");
+    auto press = [&](const char* key) {
+        const bool took = keyboard.KeyDown(world.scene(), key);
+        keyboard.KeyUp(key);
+        world.Step();
+        return took;
+    };
+    const std::string left = "Canvas/FeaturesPanel/LeftCard";
+    keys::lvl.Set(world.store(), 20);
+    keys::FeatureReset3d.Set(world.store(), 1);
+    keys::FeaturePoints.Set(world.store(), 20);
+    Open();
+    EXPECT_FALSE(Object("Canvas/FeaturesPanel")->activeInHierarchy());
+    EXPECT_TRUE(press("F3"));
+    EXPECT_TRUE(Object("Canvas/FeaturesPanel")->activeInHierarchy());
+    EXPECT_FALSE(Object("Canvas/AttributesPanel")->activeInHierarchy());
+    EXPECT_FALSE(Object("Canvas/ShopPanel")->activeInHierarchy());
+    EXPECT_EQ(TextOf(left + "/PointsValue"), "20");
+    EXPECT_EQ(TextOf(left + "/CofficientRow/Owned"), "1");
+
+    EXPECT_TRUE(press("F"));  // the dive's immunity, 5 points
+    EXPECT_EQ(keys::AirAttackImmunity.Get(world.store(), -1), 1);
+    EXPECT_EQ(TextOf(left + "/AirAttackImmunityRow/Owned"), "1");
+    Click(left + "/MagicAbsorbationRow/PlusMagicAbsorbation");  // 15 more
+    EXPECT_EQ(TextOf(left + "/PointsValue"), "0");
+    EXPECT_FALSE(Usable(left + "/CofficientRow/PlusCofficient"));
+    EXPECT_FALSE(Usable("Canvas/FeaturesPanel/RightCard/AbsoluteCritRow/PlusAbsoluteCrit"));
+    EXPECT_FALSE(press("A"));  // owned already: its plus is off
+
+    EXPECT_TRUE(press("["));  // and back, for the whole price
+    EXPECT_EQ(keys::MagicAbsorbationFeature.Get(world.store(), -1), 0);
+    EXPECT_EQ(keys::FeaturePoints.Get(world.store(), -1), 15);
+    EXPECT_TRUE(press("="));
+    EXPECT_EQ(TextOf(left + "/CofficientRow/Owned"), "2");
+    EXPECT_EQ(TextOf(left + "/PointsValue"), "14");
+
+    EXPECT_TRUE(press("F1"));
+    EXPECT_FALSE(Object("Canvas/FeaturesPanel")->activeInHierarchy());
+    EXPECT_TRUE(Object("Canvas/AttributesPanel")->activeInHierarchy());
+}
+
+TEST_P(SkillScreensTest, APerkBoughtBesideTheAttributeScreenReachesTheBattle) {
+    // The attribute screen rewrites the percentages every frame: it must follow
+    // the perk just bought, not the flags it found when the screen opened.
+    keys::lvl.Set(world.store(), 30);
+    keys::FeatureReset3d.Set(world.store(), 1);
+    keys::FeaturePoints.Set(world.store(), 30);
+    keys::Dex.Set(world.store(), 500);
+    keys::Str.Set(world.store(), 10);
+    Open();
+    Click("Canvas/TopBar/FeaturesTab");
+    Click("Canvas/FeaturesPanel/RightCard/SwiftMageRow/PlusSwiftMage");
+    Click("Canvas/FeaturesPanel/RightCard/AbsoluteCritRow/PlusAbsoluteCrit");
+    world.Step(3);
+    EXPECT_EQ(keys::DamagePer.Get(world.store(), -1), 780.0f);
+    EXPECT_EQ(keys::EvadeChance.Get(world.store(), -1), 80.0f);  // the attribute screen's cap
+    EXPECT_EQ(keys::CritChancePer.Get(world.store(), -1), 100.0f);
+    Click("Canvas/TopBar/ShopTab");
+    EXPECT_EQ(TextOf("Canvas/ShopPanel/BonusCard/DamagePerRow/Value"), "780");
+    Click("Canvas/TopBar/FeaturesTab");
+    Click("Canvas/FeaturesPanel/RightCard/SwiftMageRow/MinusSwiftMage");
+    world.Step(3);
+    EXPECT_EQ(keys::DamagePer.Get(world.store(), -1), 30.0f);
+}
+
 TEST_P(SkillScreensTest, BackLeadsToTheMenu) {
     Open();
     Click("Canvas/TopBar/BackButton");
