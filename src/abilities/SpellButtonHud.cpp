@@ -1,5 +1,6 @@
 #include "abilities/SpellButtonHud.h"
 
+#include "abilities/AttackButton.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "abilities/StaffScriptSimpleFireBall.h"
@@ -37,6 +38,9 @@ void SpellButtonHud::LateUpdate() {
     } else if (const StaffScriptSimpleFireBall* s = simple.get()) {
         cost = simpleRain ? s->manaToWasteForRain : s->manaToWasteForFireBall;
         waitShare = s->cast ? 1.0f : Share(s->timeBtwShots, s->startTimeBtwShots);
+    } else if (const AttackButton* s = dive.get()) {
+        cost = s->manaToWaste;
+        waitShare = s->AllowUse ? 0.0f : 1.0f;
     }
     waiting = locked || waitShare > 0.0f;
 
@@ -59,6 +63,7 @@ void SpellButtonHud::Describe(platform::TypeBuilder& t) {
     t.Field("ball", &SpellButtonHud::ball);
     t.Field("simple", &SpellButtonHud::simple);
     t.Field("simpleRain", &SpellButtonHud::simpleRain);
+    t.Field("dive", &SpellButtonHud::dive);
     t.Field("button", &SpellButtonHud::button);
     t.Field("costText", &SpellButtonHud::costText);
     t.Field("shade", &SpellButtonHud::shade);

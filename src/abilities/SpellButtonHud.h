@@ -15,6 +15,7 @@ class Text;
 
 namespace es::game {
 
+class AttackButton;
 class StaffScript;
 class StaffScriptBall;
 class StaffScriptSimpleFireBall;
@@ -22,10 +23,12 @@ class StaffScriptSimpleFireBall;
 class SpellButtonHud : public platform::Behaviour {
     ES_COMPONENT(SpellButtonHud)
 
-    // The caster behind the button: set one of the three.
+    // The caster behind the button: set one of them.
     platform::Ref<StaffScript> staff;
     platform::Ref<StaffScriptBall> ball;
     platform::Ref<StaffScriptSimpleFireBall> simple;
+    /// The dive from the air: its wait is the rest of a jump that has had its dive.
+    platform::Ref<AttackButton> dive;
     /// With `simple`: the button casts its rain (else its fireball).
     bool simpleRain = false;
 

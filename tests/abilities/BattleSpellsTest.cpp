@@ -1,0 +1,109 @@
+// The dive and the mines as the battle scene has them: the buttons answer
+// fingers and keys only when the rules allow, the dive's clean-up gives the
+// heroine back her weight after every landing, and the HUD shows the cost.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "abilities/AttackButton.h"
+#include "abilities/SpellButtonHud.h"
+#include "combat/ManaScript.h"
+#include "flow/Languages.h"
+#include "frontend/InputRouter.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Random.h"
+#include "platform/store/ProgressStore.h"
+#include "platform/ui/Ui.h"
+
+using namespace es::platform;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BattleSpellsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine = std::make_unique<Engine>(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+        SceneLoadResult loaded = SceneLoader(*engine).LoadBuildIndex(1);
+        for (const std::string& e : loaded.errors) ADD_FAILURE() << e;
+        ASSERT_TRUE(loaded.scene);
+        engine->SetScene(std::move(loaded.scene));
+        Run(2);
+        heroine = Find("Character");
+        ASSERT_TRUE(heroine);
+        body = heroine->GetComponent<Rigidbody2D>();
+        mana = heroine->GetComponent<es::game::ManaScript>();
+        keys = std::make_unique<es::frontend::InputRouter>(*engine);
+        keys->BindDefaultKeys();
+    }
+    void TearDown() override {
+        if (keys) keys->ReleaseAll();
+    }
+
+    GameObject* Find(const std::string& path) { return engine->scene()->FindAnyByPath(path); }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) engine->RunFrame(kFrame);
+    }
+    /// Presses the jump button and runs until her feet are well off the ground (a
+    /// platform above her start stops her a little higher).
+    void JumpUp() {
+        ASSERT_TRUE(ClickButton(Find("Canvas/Controls/Jump")));
+        for (int i = 0; i < 60 && heroine->transform().position().y < 20.0f; ++i) Run(1);
+        ASSERT_GE(heroine->transform().position().y, 20.0f);
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<es::frontend::InputRouter> keys;
+    GameObject* heroine = nullptr;
+    Rigidbody2D* body = nullptr;
+    es::game::ManaScript* mana = nullptr;
+};
+
+TEST_F(BattleSpellsTest, EveryJumpGivesOneDiveAndEveryLandingRestoresHerWeight) {
+    GameObject* dive = Find("Canvas/Controls/AirAttackButton");
+    ASSERT_TRUE(dive);
+    Button* button = dive->GetComponent<Button>();
+    const float normalMass = body->mass;
+    const float normalGravity = body->gravityScale;
+    EXPECT_FALSE(button->IsUsable()) << "not on the ground";
+    EXPECT_EQ(dive->FindChild("Cost")->GetComponent<Text>()->text, "15");
+    const auto* label = dive->FindChild("Label")->GetComponent<es::game::Languages>();
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->Ukr.empty() || label->Rus.empty());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        JumpUp();
+        ASSERT_TRUE(button->IsUsable());
+        EXPECT_EQ(FindButtonAt(*engine->scene(), dive->GetComponent<UiRect>()->CanvasRect().Center()),
+                  button);
+        const float before = mana->currentmana;
+        if (round == 0) {
+            keys->KeyDown("U");
+            keys->KeyUp("U");
+        } else {
+            ASSERT_TRUE(ClickButton(dive));
+        }
+        EXPECT_FLOAT_EQ(mana->currentmana, before - 15.0f);
+        EXPECT_GT(body->mass, normalMass);
+        EXPECT_GT(body->gravityScale, normalGravity);
+        EXPECT_TRUE(Find("Character/AirAttack")->activeSelf());
+        Run(1);
+        EXPECT_FLOAT_EQ(dive->GetComponent<es::game::SpellButtonHud>()->waitShare, 1.0f)
+            << "used for this jump";
+        Run(60);
+        EXPECT_FALSE(Find("Character/AirAttack")->activeSelf());
+        EXPECT_FALSE(Find("Character/AirAttackEnd")->activeSelf());
+        EXPECT_FALSE(Find("Character/AirAttack/DiveBlast")->activeSelf());
+        EXPECT_EQ(body->mass, normalMass);
+        EXPECT_EQ(body->gravityScale, normalGravity);
+        EXPECT_FALSE(button->IsUsable());
+    }
+}
+
+}  // namespace
