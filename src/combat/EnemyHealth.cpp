@@ -7,6 +7,7 @@
 #include "enemies/MobStatUpgrader.h"
 #include "enemies/NamedCalls.h"
 #include "enemies/TakeDamageZone.h"
+#include "flow/FadeOut.h"
 #include "platform/core/Format.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -344,8 +345,9 @@ void EnemyHealth::RunDeath() {
 
 void EnemyHealth::FadeOut() {
     // The fade behaviours come with the enemy's template and wait disabled.
-    for (const NamedCall& fade : {kFadeOut, kFadeOut1})
-        if (platform::Component* c = FindNamed(&gameObject(), fade)) c->SetEnabled(true);
+    // (Named in full: inside this class `FadeOut` is the delayed call.)
+    if (auto* fade = gameObject().GetComponent<::es::game::FadeOut>()) fade->SetEnabled(true);
+    if (auto* fade = gameObject().GetComponent<FadeOut1>()) fade->SetEnabled(true);
 }
 
 void EnemyHealth::Destroy() {

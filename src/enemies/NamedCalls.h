@@ -1,6 +1,6 @@
 // The behaviours an enemy reaches by name because they are not written yet: the
-// scheduler that takes over a controlled enemy's attacks, and the two fades that
-// clear a corpse away. Everything else is called by type. A call by name is
+// scheduler that takes over a controlled enemy's attacks. Everything else is
+// called by type. A call by name is
 // skipped while nothing of that name is on the object, so each entry starts to
 // work the moment its behaviour is registered; then it is to be called by type
 // and taken off this list (a test holds the list against the registry).
@@ -25,12 +25,9 @@ struct NamedCall {
 inline constexpr NamedCall kControlledAttack{"EnemyAttackWithAnimWhenControlled", {}};
 /// Its enrage, beside the normal scheduler's (EnemyHealth).
 inline constexpr NamedCall kControlledAttackSpeedUp{"EnemyAttackWithAnimWhenControlled", "UpdateSpeed"};
-/// The corpse's fades, switched on ten seconds after death (EnemyHealth).
-inline constexpr NamedCall kFadeOut{"FadeOut", {}};
-inline constexpr NamedCall kFadeOut1{"FadeOut1", {}};
 
 /// Every call by name the game makes, in one place.
-inline constexpr NamedCall kNamedCalls[] = {kControlledAttack, kControlledAttackSpeedUp, kFadeOut, kFadeOut1};
+inline constexpr NamedCall kNamedCalls[] = {kControlledAttack, kControlledAttackSpeedUp};
 
 /// The behaviour of `call.type` on `go`, or null when it is not there.
 platform::Component* FindNamed(const platform::GameObject* go, const NamedCall& call);

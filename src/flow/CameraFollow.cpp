@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/CameraBounds.h"
 #include "platform/scene/Time.h"
 
 namespace es::game {
@@ -40,6 +41,8 @@ void CameraFollow::SnapToTarget() {
 
 void CameraFollow::LateUpdate() {
     if (!target) return;
+    // Near the level's ends the hold has the camera (CameraShift switches it).
+    if (const CameraBounds* hold = gameObject().GetComponent<CameraBounds>(); hold && hold->enabled()) return;
     platform::Vec3 goal = Goal();
     if (followSpeed <= 0.0f) {
         transform().SetPosition(goal);

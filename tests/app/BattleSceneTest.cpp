@@ -23,7 +23,9 @@
 #include "combat/PlayerAttack.h"
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
+#include "flow/CameraBounds.h"
 #include "flow/CameraFollow.h"
+#include "flow/HeroineFlesh.h"
 #include "flow/Languages.h"
 #include "flow/Pause.h"
 #include "flow/SceneLoaderOLD.h"
@@ -225,6 +227,46 @@ TEST_F(BattleSceneTest, ADeadHeroineNeitherWalksJumpsNorStrikes) {
     EXPECT_EQ(engine->Get<Input>().horizontal(), 0.0f);
     EXPECT_LT(std::abs(body->velocity.x), 1.0f);
     EXPECT_EQ(scene().Find("BaseAttack")->GetComponent<AudioSource>()->playCount(), 0);
+}
+
+TEST_F(BattleSceneTest, HerBodyIsLaidWhereSheFellAndTheGameOverTakesTheCountersAway) {
+    GameObject* heroine = scene().Find("Character");
+    auto* damage = heroine->GetComponent<es::game::Damage>();
+    engine->RunFrame(kFrame);
+    heroine->transform().SetPosition({150.0f, 8.0f, 0.0f});
+    damage->ChangeHealth(-1.0e6f);  // no crystals for a revive: the battle is over
+    GameObject* body = scene().FindAnyByPath("CharacterFlesh");
+    ASSERT_NE(body, nullptr);
+    for (int i = 0; i < 150 && !body->activeSelf(); ++i) engine->RunFrame(kFrame);
+    ASSERT_TRUE(body->activeSelf());
+    EXPECT_TRUE(Find("Canvas/GameOverPanel")->activeInHierarchy());
+    EXPECT_NEAR(body->transform().position().x, heroine->transform().position().x, 0.5f);
+    EXPECT_FALSE(heroine->GetComponent<SpriteRenderer>()->enabled());
+    EXPECT_FALSE(heroine->GetComponent<PlatformerController>()->useInput);
+
+    for (int i = 0; i < 200; ++i) engine->RunFrame(kFrame);
+    EXPECT_EQ(body->GetComponent<Rigidbody2D>(), nullptr) << "settled where it lies";
+    EXPECT_LT(std::abs(body->transform().position().y - 2.5f), 1.0f) << "on the ground";
+    EXPECT_FALSE(Find("Canvas/Coins")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/PauseButton")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/GameOverPanel")->activeInHierarchy());
+}
+
+TEST_F(BattleSceneTest, TheCameraIsHeldInsideTheWallsAtTheLevelsEnds) {
+    GameObject* heroine = scene().Find("Character");
+    GameObject* camera = scene().Find("Main Camera");
+    auto* hold = camera->GetComponent<es::game::CameraBounds>();
+    ASSERT_NE(hold, nullptr);
+    engine->RunFrame(kFrame);
+    EXPECT_FALSE(hold->enabled()) << "she starts in the open middle";
+    heroine->transform().SetPosition({820.0f, 8.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) engine->RunFrame(kFrame);
+    EXPECT_TRUE(hold->enabled());
+    EXPECT_FLOAT_EQ(camera->transform().position().x, 785.0f);
+    EXPECT_NEAR(camera->transform().position().y, heroine->transform().position().y + 22.0f, 0.01f);
+    heroine->transform().SetPosition({-140.0f, 8.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) engine->RunFrame(kFrame);
+    EXPECT_FLOAT_EQ(camera->transform().position().x, -101.0f);
 }
 
 // Every button of the pause and game-over panels has a key.

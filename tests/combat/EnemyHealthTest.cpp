@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/EnemyHealth.h"
+#include "flow/FadeOut.h"
 #include "platform/data/AssetDb.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "progress/Levels.h"
@@ -513,13 +514,20 @@ TEST_F(EnemyHealthTest, DeathTurnsTheEnemyIntoACorpse) {
 TEST_F(EnemyHealthTest, KnightFadesAtTenSecondsAndGoesAtFifteen) {
     EnemyHealth* h = Ready({.withFeedback = false});
     Ref<GameObject> knight = &h->gameObject();
+    auto* bodyFade = knight->AddComponent<es::game::FadeOut>();
+    auto* swordFade = knight->AddComponent<es::game::FadeOut1>();
+    bodyFade->SetEnabled(false);
+    swordFade->SetEnabled(false);
     h->currenthealth = 0.0f;
     world.Step();
     EXPECT_TRUE(h->IsInvoking("FadeOut"));
     world.StepSeconds(9.95f);
     EXPECT_TRUE(h->IsInvoking("FadeOut"));
+    EXPECT_FALSE(bodyFade->enabled());
     world.StepSeconds(0.1f);
     EXPECT_FALSE(h->IsInvoking("FadeOut"));
+    EXPECT_TRUE(bodyFade->enabled());
+    EXPECT_TRUE(swordFade->enabled());
     world.StepSeconds(4.85f);
     EXPECT_NE(knight.get(), nullptr);
     world.StepSeconds(0.15f);
