@@ -8,11 +8,16 @@
 // battle opens its pause panel and the store is flushed. A minimised or
 // backgrounded window runs and draws nothing until it is shown again; coming back
 // resumes nothing by itself.
+//
+// The loop is split into Start, Step (one turn: events, one frame, drawing) and
+// Stop, so that a browser page, which must hand control back after every frame,
+// drives the same step the desktop loop turns (Run).
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "frontend/TextCache.h"
@@ -59,14 +64,35 @@ struct WindowOptions {
 
 class GameWindow {
   public:
+    /// A window run over `engine`, not yet open. `err` must outlive it.
+    GameWindow(platform::Engine& engine, WindowOptions options, std::ostream& err);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Opens the window, renderer, art, input and sound. False (after writing why
+    /// to `err`) when the window cannot be used; Stop then returns 1.
+    bool Start();
+    /// One turn of the loop: reads the events, runs one frame and draws it (a
+    /// window that is away only reads the events). False once the run is over:
+    /// the window closed, quit was asked for or the frame count was reached.
+    bool Step();
+    /// Ends the run: held buttons are let go, the sound is unplugged from the
+    /// engine and the window closed. Returns 0, or 1 after a failure was reported.
+    /// Safe to call more than once.
+    int Stop();
+    /// The page or app was put away by a path that sends the window no event (a
+    /// browser tab closed or left): pauses and saves as a focus loss does.
+    void PutAway();
+
     /// Whether a window can be shown here (an X11 or Wayland display is set, or
     /// SDL_VIDEODRIVER names a driver explicitly).
     static bool DisplayAvailable();
     /// Makes SDL use its dummy video driver; call before Run when drawing headless.
     static void UseHeadlessVideo();
 
-    /// Runs until quit (or the frame count is reached). Returns 0, or 1 after
-    /// writing to `err` why the window or the screenshot failed.
+    /// Start, Step until the run is over, Stop. Returns 0, or 1 after writing to
+    /// `err` why the window or the screenshot failed.
     static int Run(platform::Engine& engine, const WindowOptions& options, std::ostream& err);
 
     /// Draws the engine's current scene once, headless, without running a frame, and
@@ -74,6 +100,14 @@ class GameWindow {
     /// state followed so far, so the frame shows the poses the run is in.
     static int Capture(platform::Engine& engine, const WindowOptions& options, PoseTracker* poses,
                        std::ostream& err);
+
+  private:
+    struct Session;
+    platform::Engine& engine_;
+    WindowOptions options_;
+    std::ostream& err_;
+    std::unique_ptr<Session> session_;
+    int exitCode_ = 0;
 };
 
 }  // namespace es::frontend
