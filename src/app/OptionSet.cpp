@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/Portable.h"
+
 namespace es::app {
 
 namespace {
@@ -74,7 +76,7 @@ OptionSet& OptionSet::Number(std::string name, std::string metavar, double* out,
             const char* last = text.data() + text.size();
             if (*first == '+') ++first;
             double value = 0.0;
-            auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+            auto [end, ec] = platform::FromChars(first, last, value);
             if (ec == std::errc::result_out_of_range)
                 return Quote(text) + " is out of range (" + RangeText(min, max) + ")";
             if (ec != std::errc() || end != last || first == last || !std::isfinite(value))

@@ -1,11 +1,11 @@
 #include "app/Replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
+#include "platform/core/Portable.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -32,7 +32,7 @@ void Mix(uint64_t& h, const void* data, size_t n) {
     }
 }
 void MixFloat(uint64_t& h, float v) {
-    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    const uint32_t bits = platform::BitCast<uint32_t>(v);
     Mix(h, &bits, sizeof bits);
 }
 

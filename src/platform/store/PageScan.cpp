@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <unordered_set>
+
+#include "platform/core/Portable.h"
 
 namespace es::platform {
 
@@ -89,7 +90,7 @@ bool DecodeRow(const uint8_t* p, const uint8_t* end, ScannedRow& row) {
         uint64_t u = 0;
         for (int k = 0; k < 8; ++k) u = u << 8 | v[k];
         row.type = 'r';
-        row.r = std::bit_cast<double>(u);
+        row.r = BitCast<double>(u);
     } else if (t == 8 || t == 9) {
         row.type = 'i';
         row.i = t == 9 ? 1 : 0;

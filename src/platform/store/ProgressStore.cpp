@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +35,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Portable.h"
+#include "platform/store/DurableSync.h"
 #include "platform/store/PageScan.h"
 
 namespace es::platform {
@@ -1000,6 +1001,7 @@ ProgressStore::OpenResult ProgressStore::Open(const fs::path& file, std::span<co
                 return readOnly(name + " could not be prepared for saving (" + why +
                                 "); it was left as it is" + notSaved);
             result.store.reset(new ProgressStore(std::move(impl)));
+            PersistStoreFiles();
             return result;
         case Impl::Verdict::Newer:
             for (Impl::Slot& s : impl->slots) s = Impl::Slot{};
@@ -1032,6 +1034,7 @@ ProgressStore::OpenResult ProgressStore::Open(const fs::path& file, std::span<co
         return readOnly(name + " could not be used after replacing it (" + Impl::Describe(again) +
                         again.unusable + why + ")" + notSaved);
     result.store.reset(new ProgressStore(std::move(impl)));
+    PersistStoreFiles();
     return result;
 }
 
@@ -1074,7 +1077,7 @@ void ProgressStore::SetInt(const StoreKey& key, int value) {
 
 void ProgressStore::SetFloat(const StoreKey& key, float value) {
     Impl::Slot& s = impl_->At(key.id());
-    if (s.kind == Kind::Float && std::bit_cast<uint32_t>(s.f) == std::bit_cast<uint32_t>(value)) return;
+    if (s.kind == Kind::Float && BitCast<uint32_t>(s.f) == BitCast<uint32_t>(value)) return;
     s.kind = Kind::Float;
     s.f = value;
     impl_->MarkDirty(key.id(), s);
@@ -1131,6 +1134,7 @@ bool ProgressStore::Flush() {
     for (uint32_t id : m.dirtyIds) m.slots[id].dirty = false;
     m.dirtyIds.clear();
     m.error.clear();
+    PersistStoreFiles();
     if (m.failing) {
         m.failing = false;
         m.problem.clear();
