@@ -21,6 +21,8 @@ const char* CombatLog::Name(DamageKind kind) {
             return "mine";
         case DamageKind::Air:
             return "air";
+        case DamageKind::Bat:
+            return "bat";
         case DamageKind::Count:
             break;
     }

@@ -15,8 +15,9 @@
 
 namespace es::game {
 
-/// The kinds of damage the heroine deals, one per dealer family.
-enum class DamageKind { Strike, Fireball, Rain, Mine, Air, Count };
+/// The kinds of damage the heroine deals, one per dealer family; `Bat` is her bat
+/// familiars' bites and bursts (its casts are the bats released).
+enum class DamageKind { Strike, Fireball, Rain, Mine, Air, Bat, Count };
 
 class CombatLog {
   public:
@@ -55,7 +56,7 @@ class CombatLog {
     /// Per enemy kind, in name order: hits that reached her and the health they took.
     const std::map<std::string, Tally, std::less<>>& taken() const { return taken_; }
 
-    /// "strike", "fireball", "rain", "mine", "air".
+    /// "strike", "fireball", "rain", "mine", "air", "bat".
     static const char* Name(DamageKind kind);
     /// The kind a spell object stands for, by the tag enemies react to ("FireBall", "Rain",
     /// "Mine"); the strike for any other tag.
