@@ -233,6 +233,7 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
         entry["hits"] = t.hits;
         entry["kills"] = t.kills;
         entry["damage"] = Rounded(t.damage, 100.0);
+        if (t.dodged > 0) entry["dodged"] = t.dodged;
         byDamage[game::CombatLog::Name(kind)] = std::move(entry);
     }
     battle["damage"] = std::move(byDamage);

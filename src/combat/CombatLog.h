@@ -26,6 +26,7 @@ class CombatLog {
         int hits = 0;       ///< hit entry points called on enemies
         int kills = 0;      ///< hits that took an enemy's last health
         double damage = 0;  ///< health the enemies lost to those hits
+        int dodged = 0;     ///< spells an enemy dodged (a bat's evade)
     };
 
     static constexpr size_t kKinds = static_cast<size_t>(DamageKind::Count);
@@ -37,6 +38,8 @@ class CombatLog {
         t.damage += healthLost;
         if (killed) ++t.kills;
     }
+    /// An enemy dodged a spell of this kind.
+    void Dodged(DamageKind kind) { ++At(kind).dodged; }
     const Tally& of(DamageKind kind) const { return tallies_[static_cast<size_t>(kind)]; }
     /// Health lost to everything but the staff strike.
     double SpellDamage() const;

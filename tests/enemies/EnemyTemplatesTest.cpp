@@ -68,6 +68,8 @@ const std::vector<RegionRule>& Regions() {
         {"JumpTriggerObstacle", "Enemy", {"Ground"}, {"Enemy"}},
         {"JumpTriggerPlayer", "Enemy", {"Player"}, {"Enemy"}},
         {"AttackWhenControlled", "ControlledEnemy", {"Enemy"}, {"Player", "ControlledEnemy"}},
+        // A bat's dodge sees the heroine's spells coming.
+        {"EvadeZone", "Enemy", {"PlayerAttack"}, {"Enemy"}},
     };
     return kRegions;
 }
@@ -138,6 +140,7 @@ TEST_P(EnemyTemplatesTest, RegionsSitOnLayersThatMeetTheHeroineAndTheLevelButNoO
             EXPECT_EQ(region, nullptr) << "bats do not hop";
             continue;
         }
+        if (!region && std::string(rule.child) == "EvadeZone") continue;  // only some bats dodge
         ASSERT_NE(region, nullptr);
         EXPECT_EQ(PhysicsLayers::LayerToName(region->layer()), rule.layer);
         for (const char* other : rule.meets) EXPECT_TRUE(Meets(region->layer(), other)) << "meets " << other;

@@ -31,8 +31,8 @@ struct Table {
 // assets/settings/physics.json, which is what the game actually reads.
 Table BuiltIn() {
     Table t;
-    const char* names[] = {"Default",    "Player",          "Enemy",        "Ground", "Flesh",
-                           "EnemyGhost", "ControlledEnemy", "PlayerAttack", "Pickup", "UI"};
+    const char* names[] = {"Default",         "Player",       "Enemy",  "Ground", "Flesh", "EnemyGhost",
+                           "ControlledEnemy", "PlayerAttack", "Pickup", "UI",     "Hazard"};
     for (const char* n : names) t.names[t.count++] = n;
     auto allow = [&](std::string_view a, std::initializer_list<std::string_view> others) {
         for (std::string_view b : others) t.Allow(t.Find(a), t.Find(b));
@@ -43,6 +43,7 @@ Table BuiltIn() {
     allow("Enemy", {"Ground", "ControlledEnemy", "PlayerAttack"});
     allow("Ground", {"Flesh", "EnemyGhost", "ControlledEnemy", "PlayerAttack", "Pickup"});
     allow("EnemyGhost", {"ControlledEnemy", "PlayerAttack"});
+    allow("Hazard", {"Player", "Ground", "PlayerAttack"});
     return t;
 }
 
