@@ -23,6 +23,8 @@ const char* CombatLog::Name(DamageKind kind) {
             return "air";
         case DamageKind::Bat:
             return "bat";
+        case DamageKind::Controlled:
+            return "controlled";
         case DamageKind::Count:
             break;
     }

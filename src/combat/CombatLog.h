@@ -16,8 +16,10 @@
 namespace es::game {
 
 /// The kinds of damage the heroine deals, one per dealer family; `Bat` is her bat
-/// familiars' bites and bursts (its casts are the bats released).
-enum class DamageKind { Strike, Fireball, Rain, Mine, Air, Bat, Count };
+/// familiars' bites and bursts (its casts are the bats released); `Controlled` is
+/// what the enemies she holds under mind control deal to the others (its casts
+/// are the control spell's releases).
+enum class DamageKind { Strike, Fireball, Rain, Mine, Air, Bat, Controlled, Count };
 
 class CombatLog {
   public:
@@ -59,7 +61,7 @@ class CombatLog {
     /// Per enemy kind, in name order: hits that reached her and the health they took.
     const std::map<std::string, Tally, std::less<>>& taken() const { return taken_; }
 
-    /// "strike", "fireball", "rain", "mine", "air", "bat".
+    /// "strike", "fireball", "rain", "mine", "air", "bat", "controlled".
     static const char* Name(DamageKind kind);
     /// The kind a spell object stands for, by the tag enemies react to ("FireBall", "Rain",
     /// "Mine"); the strike for any other tag.

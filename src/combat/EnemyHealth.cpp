@@ -5,7 +5,6 @@
 #include "enemies/EnemyWalk.h"
 #include "enemies/MobGroundChecker.h"
 #include "enemies/MobStatUpgrader.h"
-#include "enemies/NamedCalls.h"
 #include "enemies/TakeDamageZone.h"
 #include "flow/FadeOut.h"
 #include "platform/core/Format.h"
@@ -375,7 +374,7 @@ void EnemyHealth::SpeedUpMovementAndAttacks() const {
     GameObject& self = gameObject();
     if (EnemyWalk* walk = self.GetComponent<EnemyWalk>()) walk->UpdateSpeed();
     if (EnemyAttackWithAnim* attacks = self.GetComponent<EnemyAttackWithAnim>()) attacks->UpdateSpeed();
-    CallNamed(&self, kControlledAttackSpeedUp);
+    if (auto* twin = self.GetComponent<EnemyAttackWithAnimWhenControlled>()) twin->UpdateSpeed();
     if (BossSound) {
         using platform::FindComponentOn;
         if (auto* cast = FindComponentOn<BossAttackCastTrigger>(self.FindChild("BossCast")))

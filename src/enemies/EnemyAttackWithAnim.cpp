@@ -13,65 +13,66 @@ void SwitchCollider(const platform::Ref<platform::Collider2D>& collider, bool on
 
 }  // namespace
 
-void EnemyAttackWithAnim::Describe(platform::TypeBuilder& t) {
-    t.Field("attackCd", &EnemyAttackWithAnim::attackCd)
-        .Field("JumpObstacleCd", &EnemyAttackWithAnim::JumpObstacleCd)
-        .Field("JumpPlayerCd", &EnemyAttackWithAnim::JumpPlayerCd)
-        .Field("attackTrigger", &EnemyAttackWithAnim::attackTrigger)
-        .Field("JumgTriggerObstacle", &EnemyAttackWithAnim::JumgTriggerObstacle)
-        .Field("JumgTriggerPlayer", &EnemyAttackWithAnim::JumgTriggerPlayer)
-        .Op("UpdateSpeed", &EnemyAttackWithAnim::UpdateSpeed)
-        .Op("ColliderFalse", &EnemyAttackWithAnim::ColliderFalse)
-        .Op("ColliderTrue", &EnemyAttackWithAnim::ColliderTrue)
-        .Op("ColliderJumpObstacleFalse", &EnemyAttackWithAnim::ColliderJumpObstacleFalse)
-        .Op("ColliderJumpObstacleTrue", &EnemyAttackWithAnim::ColliderJumpObstacleTrue)
-        .Op("ColliderJumpPlayerFalse", &EnemyAttackWithAnim::ColliderJumpPlayerFalse)
-        .Op("ColliderJumpPlayerTrue", &EnemyAttackWithAnim::ColliderJumpPlayerTrue);
+void AttackPulse::DescribePulse(platform::TypeBuilder& t) {
+    t.Field("attackCd", &AttackPulse::attackCd)
+        .Field("JumpObstacleCd", &AttackPulse::JumpObstacleCd)
+        .Field("JumpPlayerCd", &AttackPulse::JumpPlayerCd)
+        .Field("attackTrigger", &AttackPulse::attackTrigger)
+        .Field("JumgTriggerObstacle", &AttackPulse::JumgTriggerObstacle)
+        .Field("JumgTriggerPlayer", &AttackPulse::JumgTriggerPlayer)
+        .Op("UpdateSpeed", &AttackPulse::UpdateSpeed)
+        .Op("ColliderFalse", &AttackPulse::ColliderFalse)
+        .Op("ColliderTrue", &AttackPulse::ColliderTrue)
+        .Op("ColliderJumpObstacleFalse", &AttackPulse::ColliderJumpObstacleFalse)
+        .Op("ColliderJumpObstacleTrue", &AttackPulse::ColliderJumpObstacleTrue)
+        .Op("ColliderJumpPlayerFalse", &AttackPulse::ColliderJumpPlayerFalse)
+        .Op("ColliderJumpPlayerTrue", &AttackPulse::ColliderJumpPlayerTrue);
 }
 
-void EnemyAttackWithAnim::Start() {
+void AttackPulse::Start() {
     ColliderFalse();
     // A jump region the template does not have never starts its cycle.
     if (JumgTriggerObstacle) ColliderJumpObstacleFalse();
     if (JumgTriggerPlayer) ColliderJumpPlayerFalse();
 }
 
-void EnemyAttackWithAnim::UpdateSpeed() {
+void AttackPulse::UpdateSpeed() {
     attackCd /= 2.0f;
     JumpObstacleCd /= 2.0f;
     JumpPlayerCd /= 2.0f;
 }
 
-void EnemyAttackWithAnim::ColliderFalse() {
+void AttackPulse::ColliderFalse() {
     SwitchCollider(attackTrigger, false);
     Invoke("ColliderTrue", attackCd);
 }
 
-void EnemyAttackWithAnim::ColliderTrue() {
+void AttackPulse::ColliderTrue() {
     SwitchCollider(attackTrigger, true);
     Invoke("ColliderFalse", kLiveTime);
 }
 
-void EnemyAttackWithAnim::ColliderJumpObstacleFalse() {
+void AttackPulse::ColliderJumpObstacleFalse() {
     SwitchCollider(JumgTriggerObstacle, false);
     Invoke("ColliderJumpObstacleTrue", JumpObstacleCd);
 }
 
-void EnemyAttackWithAnim::ColliderJumpObstacleTrue() {
+void AttackPulse::ColliderJumpObstacleTrue() {
     SwitchCollider(JumgTriggerObstacle, true);
     Invoke("ColliderJumpObstacleFalse", kLiveTime);
 }
 
-void EnemyAttackWithAnim::ColliderJumpPlayerFalse() {
+void AttackPulse::ColliderJumpPlayerFalse() {
     SwitchCollider(JumgTriggerPlayer, false);
     Invoke("ColliderJumpPlayerTrue", JumpPlayerCd);
 }
 
-void EnemyAttackWithAnim::ColliderJumpPlayerTrue() {
+void AttackPulse::ColliderJumpPlayerTrue() {
     SwitchCollider(JumgTriggerPlayer, true);
     Invoke("ColliderJumpPlayerFalse", kLiveTime);
 }
 
 ES_REGISTER(EnemyAttackWithAnim)
+ES_REGISTER(EnemyAttackWithAnimWhenControlled)
 
 }  // namespace es::game

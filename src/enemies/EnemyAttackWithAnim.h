@@ -1,7 +1,8 @@
 // The pulse of an enemy's melee: its strike region is live for a moment once
 // per attack period, so a heroine standing in front of it is struck once per
 // period. The two jump regions of the enemy pulse the same way, each with its
-// own period.
+// own period. Under the heroine's mind control the twin takes over and pulses
+// the controlled strike region instead, by the very same cycles.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -12,9 +13,9 @@ class Collider2D;
 
 namespace es::game {
 
-class EnemyAttackWithAnim : public platform::Behaviour {
-    ES_COMPONENT(EnemyAttackWithAnim)
-
+/// The three pulse cycles both schedulers run.
+class AttackPulse : public platform::Behaviour {
+  public:
     /// Seconds every region stays live per pulse.
     static constexpr float kLiveTime = 0.05f;
 
@@ -39,7 +40,19 @@ class EnemyAttackWithAnim : public platform::Behaviour {
     void ColliderJumpPlayerFalse();
     void ColliderJumpPlayerTrue();
 
-    static void Describe(platform::TypeBuilder& t);
+  protected:
+    static void DescribePulse(platform::TypeBuilder& t);
+};
+
+class EnemyAttackWithAnim : public AttackPulse {
+    ES_COMPONENT(EnemyAttackWithAnim)
+    static void Describe(platform::TypeBuilder& t) { DescribePulse(t); }
+};
+
+/// Enabled only while the enemy is under mind control (its walk switches the two).
+class EnemyAttackWithAnimWhenControlled : public AttackPulse {
+    ES_COMPONENT(EnemyAttackWithAnimWhenControlled)
+    static void Describe(platform::TypeBuilder& t) { DescribePulse(t); }
 };
 
 }  // namespace es::game

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "enemies/EnemyAttackTrigger.h"
+#include "enemies/EnemyAttackTriggerWhenControlled.h"
 #include "enemies/EnemyAttackWithAnim.h"
-#include "enemies/NamedCalls.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -178,9 +178,10 @@ void EnemyWalk::ReadPauseFromAttackTrigger() {
     if (InControll) {
         // A controlled enemy hunts whichever living enemy the scene lists first, anew each frame.
         target = FindWithTag("Alive");
-        // The controlled melee trigger publishes its own pause flag on the child
-        // "AttackWhenControlled"; that trigger is not part of the game yet, so
-        // until it is, a controlled enemy keeps the flag it already had.
+        if (AttackCdStunTimer != 0.0f) return;
+        GameObject* child = gameObject().FindChild("AttackWhenControlled", controlledChild_);
+        if (auto* trigger = child ? child->GetComponent(controlledTrigger_) : nullptr)
+            AttackCdStun = trigger->AttackCdStun;
         return;
     }
     if (AttackCdStunTimer != 0.0f) return;
@@ -403,6 +404,10 @@ void EnemyWalk::OnTriggerEnter2D(platform::Collider2D& other) {
         if (!AllowMindControll) return;
         target = nullptr;
         InControll = true;
+        // Its own "Alive" marker goes while it fights for her: it would otherwise be
+        // the first living enemy it finds, and it would chase itself and stand still.
+        // The end of control shows the marker again.
+        Show(AliveIndicator, false);
         Invoke("ControlledMob", kControlDelay);
     } else if (tag == "Untagged") {
         platform::Play(FallSound);
@@ -479,8 +484,7 @@ void EnemyWalk::SetJumpTriggersActive(bool on) const {
 
 void EnemyWalk::UseControlledScheduler(bool controlled) const {
     if (EnemyAttackWithAnim* normal = GetComponent<EnemyAttackWithAnim>()) normal->SetEnabled(!controlled);
-    // The controlled twin is found by name: it comes with the templates that can be controlled.
-    if (platform::Component* twin = FindNamed(&gameObject(), kControlledAttack)) twin->SetEnabled(controlled);
+    if (auto* twin = GetComponent<EnemyAttackWithAnimWhenControlled>()) twin->SetEnabled(controlled);
 }
 
 void EnemyWalk::MoveToLayerNamed(const std::string& layerName) const {

@@ -20,6 +20,7 @@ class Rigidbody2D;
 namespace es::game {
 
 class EnemyAttackTrigger;
+class EnemyAttackTriggerWhenControlled;
 
 class EnemyWalk : public platform::Behaviour {
     ES_COMPONENT(EnemyWalk)
@@ -128,6 +129,8 @@ class EnemyWalk : public platform::Behaviour {
     // The melee trigger is looked up by name every frame; these keep the answer while it holds.
     platform::ChildMemo attackChild_;
     platform::ComponentMemo<EnemyAttackTrigger> attackTrigger_;
+    platform::ChildMemo controlledChild_;
+    platform::ComponentMemo<EnemyAttackTriggerWhenControlled> controlledTrigger_;
 };
 
 }  // namespace es::game

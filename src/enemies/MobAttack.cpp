@@ -1,7 +1,7 @@
 #include "enemies/MobAttack.h"
 
-#include "platform/presentation/Animator.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/presentation/Animator.h"
 #include "platform/scene/GameObject.h"
 
 namespace es::game {
@@ -10,22 +10,23 @@ namespace {
 const platform::AnimatorParam kAttackingParam("Attacking");
 }  // namespace
 
-void MobAttack::Describe(platform::TypeBuilder& t) {
-    t.Field("anim", &MobAttack::anim).Field("attacking", &MobAttack::attacking);
+void SwingWhileFoeInside::DescribeSwing(platform::TypeBuilder& t) {
+    t.Field("anim", &SwingWhileFoeInside::anim).Field("attacking", &SwingWhileFoeInside::attacking);
 }
 
-void MobAttack::Update() {
+void SwingWhileFoeInside::Update() {
     if (platform::Animator* a = anim.get()) a->SetBool(kAttackingParam, attacking);
 }
 
-void MobAttack::OnTriggerEnter2D(platform::Collider2D& other) {
-    if (other.gameObject().CompareTag("Player")) attacking = true;
+void SwingWhileFoeInside::OnTriggerEnter2D(platform::Collider2D& other) {
+    if (other.gameObject().CompareTag(foeTag_)) attacking = true;
 }
 
-void MobAttack::OnTriggerExit2D(platform::Collider2D& other) {
-    if (other.gameObject().CompareTag("Player")) attacking = false;
+void SwingWhileFoeInside::OnTriggerExit2D(platform::Collider2D& other) {
+    if (other.gameObject().CompareTag(foeTag_)) attacking = false;
 }
 
 ES_REGISTER(MobAttack)
+ES_REGISTER(MobAttackWhenControlled)
 
 }  // namespace es::game

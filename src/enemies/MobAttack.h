@@ -1,5 +1,7 @@
-// Keeps an enemy's swing animation going while the heroine stands in its
-// attack region, for enemies whose hits come from elsewhere.
+// Keeps an enemy's swing animation going while its foe stands in its attack
+// region, for enemies whose hits come from elsewhere: the heroine for the
+// ordinary behaviour, another enemy for the twin that works while the heroine
+// holds the enemy under mind control.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -10,9 +12,9 @@ class Animator;
 
 namespace es::game {
 
-class MobAttack : public platform::Behaviour {
-    ES_COMPONENT(MobAttack)
-
+/// What both share: "Attacking" follows whether an object with the foe's tag is inside.
+class SwingWhileFoeInside : public platform::Behaviour {
+  public:
     platform::Ref<platform::Animator> anim;
     bool attacking = false;
 
@@ -20,7 +22,24 @@ class MobAttack : public platform::Behaviour {
     void OnTriggerEnter2D(platform::Collider2D& other) override;
     void OnTriggerExit2D(platform::Collider2D& other) override;
 
-    static void Describe(platform::TypeBuilder& t);
+  protected:
+    explicit SwingWhileFoeInside(const char* foeTag) : foeTag_(foeTag) {}
+    static void DescribeSwing(platform::TypeBuilder& t);
+
+  private:
+    const char* foeTag_;
+};
+
+class MobAttack : public SwingWhileFoeInside {
+    ES_COMPONENT(MobAttack)
+    MobAttack() : SwingWhileFoeInside("Player") {}
+    static void Describe(platform::TypeBuilder& t) { DescribeSwing(t); }
+};
+
+class MobAttackWhenControlled : public SwingWhileFoeInside {
+    ES_COMPONENT(MobAttackWhenControlled)
+    MobAttackWhenControlled() : SwingWhileFoeInside("Enemy") {}
+    static void Describe(platform::TypeBuilder& t) { DescribeSwing(t); }
 };
 
 }  // namespace es::game

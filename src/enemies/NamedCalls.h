@@ -1,11 +1,11 @@
-// The behaviours an enemy reaches by name because they are not written yet: the
-// scheduler that takes over a controlled enemy's attacks. Everything else is
-// called by type. A call by name is
+// The behaviours the game reaches by name because they are not written yet (none
+// at the moment: every behaviour is called by type). A call by name is
 // skipped while nothing of that name is on the object, so each entry starts to
 // work the moment its behaviour is registered; then it is to be called by type
 // and taken off this list (a test holds the list against the registry).
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace es::platform {
@@ -21,13 +21,8 @@ struct NamedCall {
     std::string_view op;  ///< empty: the behaviour is only switched on or off
 };
 
-/// The controlled enemy's attack scheduler, switched with control (EnemyWalk).
-inline constexpr NamedCall kControlledAttack{"EnemyAttackWithAnimWhenControlled", {}};
-/// Its enrage, beside the normal scheduler's (EnemyHealth).
-inline constexpr NamedCall kControlledAttackSpeedUp{"EnemyAttackWithAnimWhenControlled", "UpdateSpeed"};
-
 /// Every call by name the game makes, in one place.
-inline constexpr NamedCall kNamedCalls[] = {kControlledAttack, kControlledAttackSpeedUp};
+inline constexpr std::array<NamedCall, 0> kNamedCalls{};
 
 /// The behaviour of `call.type` on `go`, or null when it is not there.
 platform::Component* FindNamed(const platform::GameObject* go, const NamedCall& call);

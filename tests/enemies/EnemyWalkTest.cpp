@@ -459,6 +459,34 @@ TEST_F(EnemyWalkTest, KnockBackFlagOfTheStrikeTriggerPausesTheEnemyForStunDurati
     }
 }
 
+TEST_F(EnemyWalkTest, UnderControlThePauseComesFromTheControlledTriggerOnly) {
+    GameObject* prey = world.Create("Prey");
+    prey->SetTag("Alive");
+    prey->transform().SetPosition({-100.0f, 0.0f, 0.0f});
+    EnemyParts e = Enemy();
+    world.Step(1, kDt);
+    e.walk->OnTriggerEnter2D(Touch("Controll"));
+    world.StepSeconds(0.2f, kDt);
+
+    // The ordinary trigger's flag means nothing to a controlled enemy...
+    e.trigger->AttackCdStun = true;
+    world.Step(2, kDt);
+    EXPECT_FALSE(e.walk->AttackCdStun);
+    e.trigger->AttackCdStun = false;
+    // ...its controlled trigger's flag stops it for StunDuration.
+    e.controlledTrigger->AttackCdStun = true;
+    e.controlledTrigger->Invoke("AttackCdStunFalse", 0.1f);
+    world.Step(1, kDt);
+    const float start = X(e);
+    world.StepSeconds(0.4f, kDt);
+    EXPECT_TRUE(e.walk->AttackCdStun);
+    EXPECT_EQ(X(e), start);
+    world.StepSeconds(0.15f, kDt);
+    EXPECT_FALSE(e.walk->AttackCdStun);
+    world.Step(2, kDt);
+    EXPECT_LT(X(e), start);
+}
+
 // ---- levitation ---------------------------------------------------------------------------------------
 
 TEST_F(EnemyWalkTest, LevitationLiftsFreezesTheHeightAfterHalfASecondAndLetsGoAfterFive) {
@@ -545,9 +573,7 @@ TEST_F(EnemyWalkTest, ControlTurnsTheEnemyForFiveSecondsSwappingItsPartsAndLayer
     v.ranger = true;
     EnemyParts e = Enemy(v);
     e.root->SetTag("Untagged");
-    // The marker is hidden while controlled so the enemy does not hunt itself.
     GameObject* marker = e.walk->AliveIndicator.get();
-    marker->SetActive(false);
     GameObject* prey = world.Create("Prey");
     prey->SetTag("Alive");
     prey->transform().SetPosition({100.0f, 0.0f, 0.0f});
@@ -559,6 +585,8 @@ TEST_F(EnemyWalkTest, ControlTurnsTheEnemyForFiveSecondsSwappingItsPartsAndLayer
     e.walk->OnTriggerEnter2D(Touch("Controll"));
     EXPECT_TRUE(e.walk->InControll);
     EXPECT_EQ(e.walk->target.get(), nullptr);
+    // Its own marker goes at once: otherwise it would be the first "Alive" it finds.
+    EXPECT_FALSE(marker->activeSelf());
     world.Step(1, kDt);
     EXPECT_EQ(e.walk->target.get(), prey);
     EXPECT_TRUE(e.attack->activeSelf());  // the swap waits a tenth of a second
@@ -567,6 +595,7 @@ TEST_F(EnemyWalkTest, ControlTurnsTheEnemyForFiveSecondsSwappingItsPartsAndLayer
     EXPECT_FALSE(e.attack->activeSelf());
     EXPECT_TRUE(attackControlled->activeSelf());
     EXPECT_FALSE(e.pulse->enabled());
+    EXPECT_TRUE(e.controlledPulse->enabled());
     EXPECT_EQ(e.root->tag(), "Enemy");
     EXPECT_FALSE(ranged->activeSelf());
     EXPECT_TRUE(rangedControlled->activeSelf());
@@ -584,6 +613,7 @@ TEST_F(EnemyWalkTest, ControlTurnsTheEnemyForFiveSecondsSwappingItsPartsAndLayer
     EXPECT_TRUE(e.attack->activeSelf());
     EXPECT_FALSE(attackControlled->activeSelf());
     EXPECT_TRUE(e.pulse->enabled());
+    EXPECT_FALSE(e.controlledPulse->enabled());
     EXPECT_EQ(e.root->layer(), es::test::LayerNamed("Enemy"));
     EXPECT_TRUE(ranged->activeSelf());
     EXPECT_FALSE(rangedControlled->activeSelf());
@@ -593,7 +623,6 @@ TEST_F(EnemyWalkTest, ControlTurnsTheEnemyForFiveSecondsSwappingItsPartsAndLayer
 TEST_F(EnemyWalkTest, ControlledEnemyWithNothingAliveHasNoTarget) {
     Heroine({-100.0f, 0.0f, 0.0f});
     EnemyParts e = Enemy();
-    e.walk->AliveIndicator->SetActive(false);
     world.Step(1, kDt);
     e.walk->OnTriggerEnter2D(Touch("Controll"));
     const float x = X(e);
@@ -645,6 +674,7 @@ TEST_F(EnemyWalkTest, EnemyHealthEnragingSpeedsUpTheWalkAndThePulse) {
     world.Step(1, kDt);
     EXPECT_EQ(e.walk->oldSpeed, 30.0f);
     EXPECT_EQ(e.pulse->attackCd, 0.5f);
+    EXPECT_EQ(e.controlledPulse->attackCd, 0.5f);
     EXPECT_EQ(e.anim->speed, 2.0f);
 }
 

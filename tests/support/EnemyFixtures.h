@@ -11,16 +11,17 @@
 
 #include "combat/EnemyHealth.h"
 #include "enemies/EnemyAttackTrigger.h"
+#include "enemies/EnemyAttackTriggerWhenControlled.h"
 #include "enemies/EnemyAttackWithAnim.h"
 #include "enemies/EnemyWalk.h"
 #include "enemies/JumpTriggerForEnemy.h"
 #include "enemies/JumpTriggerForEnemyOnPlayer.h"
 #include "enemies/MobGroundChecker.h"
-#include "platform/presentation/Animator.h"
-#include "platform/presentation/Audio.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/presentation/Animator.h"
+#include "platform/presentation/Audio.h"
 #include "progress/StoreKeys.h"
 #include "support/GameFixtures.h"
 #include "support/HeroineVitals.h"
@@ -51,9 +52,10 @@ struct EnemyValues {
     float reach = 20.0f;
 };
 
-/// The root: body, box, sprite, animator, EnemyHealth, EnemyWalk, EnemyAttackWithAnim
-/// and, for a knight, MobGroundChecker. Children: "Attack (1)" (the strike region with
-/// EnemyAttackTrigger), "AttackWhenControlled", "AliveIndicator" (tagged "Alive"), the
+/// The root: body, box, sprite, animator, EnemyHealth, EnemyWalk, EnemyAttackWithAnim,
+/// its controlled twin (disabled) and, for a knight, MobGroundChecker. Children:
+/// "Attack (1)" (the strike region with EnemyAttackTrigger), "AttackWhenControlled"
+/// (the controlled strike region with its trigger), "AliveIndicator" (tagged "Alive"), the
 /// obstacle and heroine jump regions, "GroundCheck" for a knight and, for a ranger,
 /// "RangedAttack" and "RangedAttackWhenControlled".
 inline platform::TemplateRef EnemyTemplate(EnemyValues v = {}) {
@@ -99,6 +101,17 @@ inline platform::TemplateRef EnemyTemplate(EnemyValues v = {}) {
         GameObject* controlled = health->AttackWhenControlled.get();
         controlled->SetLayer(LayerNamed("ControlledEnemy"));
         controlled->SetActive(false);
+        controlled->transform().SetLocalPosition({v.reach, 0.0f, 0.0f});
+        auto* controlledBox = controlled->AddComponent<BoxCollider2D>();
+        controlledBox->isTrigger = true;
+        controlledBox->size = {8.0f, 4.0f, 0.0f};
+        auto* controlledTrigger = controlled->AddComponent<game::EnemyAttackTriggerWhenControlled>();
+        controlledTrigger->anim = anim;
+        controlledTrigger->rbmob = body;
+        controlledTrigger->BatSound = v.bat;
+        auto* controlledPulse = root->AddComponent<game::EnemyAttackWithAnimWhenControlled>();
+        controlledPulse->attackTrigger = controlledBox;
+        controlledPulse->SetEnabled(false);
         walk->AttackWhenControlled = controlled;
         walk->AliveIndicator = health->AliveIndicator;
 
@@ -146,11 +159,14 @@ struct EnemyParts {
     game::EnemyWalk* walk = nullptr;
     game::EnemyHealth* health = nullptr;
     game::EnemyAttackWithAnim* pulse = nullptr;
+    game::EnemyAttackWithAnimWhenControlled* controlledPulse = nullptr;
     platform::Rigidbody2D* body = nullptr;
     platform::Animator* anim = nullptr;
     platform::GameObject* attack = nullptr;
     game::EnemyAttackTrigger* trigger = nullptr;
     platform::Collider2D* attackBox = nullptr;
+    platform::GameObject* controlledAttack = nullptr;
+    game::EnemyAttackTriggerWhenControlled* controlledTrigger = nullptr;
 };
 
 inline EnemyParts PartsOf(platform::GameObject* root) {
@@ -159,11 +175,16 @@ inline EnemyParts PartsOf(platform::GameObject* root) {
     p.walk = root->GetComponent<game::EnemyWalk>();
     p.health = root->GetComponent<game::EnemyHealth>();
     p.pulse = root->GetComponent<game::EnemyAttackWithAnim>();
+    p.controlledPulse = root->GetComponent<game::EnemyAttackWithAnimWhenControlled>();
     p.body = root->GetComponent<platform::Rigidbody2D>();
     p.anim = root->GetComponent<platform::Animator>();
     p.attack = root->FindChild("Attack (1)");
     p.trigger = p.attack ? p.attack->GetComponent<game::EnemyAttackTrigger>() : nullptr;
     p.attackBox = p.attack ? p.attack->GetComponent<platform::Collider2D>() : nullptr;
+    p.controlledAttack = root->FindChild("AttackWhenControlled");
+    p.controlledTrigger = p.controlledAttack
+                              ? p.controlledAttack->GetComponent<game::EnemyAttackTriggerWhenControlled>()
+                              : nullptr;
     return p;
 }
 

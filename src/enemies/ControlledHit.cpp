@@ -1,0 +1,23 @@
+#include "enemies/ControlledHit.h"
+
+#include "combat/CombatLog.h"
+#include "combat/EnemyHealth.h"
+#include "enemies/EnemyAttackScaling.h"
+#include "platform/scene/Engine.h"
+
+namespace es::game {
+
+void HitAnotherEnemy(const platform::Behaviour& dealer, EnemyHealth& victim, float damage,
+                     float critChancePer, float critDamagePer) {
+    const EnemyHitRoll hit = EnemyHitRoll::Roll(dealer.random(), damage, critChancePer, critDamagePer);
+    const float before = victim.currenthealth;
+    if (hit.critical)
+        victim.ChangeHealthCrit(hit.amount);
+    else
+        victim.ChangeHealth(hit.amount);
+    const float lost = before - victim.currenthealth;
+    dealer.engine().Get<CombatLog>().Hit(DamageKind::Controlled, lost > 0.0f ? lost : 0.0f,
+                                         before > 0.0f && victim.currenthealth <= 0.0f);
+}
+
+}  // namespace es::game
