@@ -296,6 +296,9 @@ void Autopilot::Step(platform::Engine& engine) {
                 dir = toward;
             else if (loot.mine && std::fabs(loot.position.y - at.y) <= tuning_.verticalReach)
                 strike = true;
+        } else if (destination_) {
+            const float dx = *destination_ - at.x;
+            if (std::fabs(dx) > 1.0f) dir = dx > 0.0f ? 1 : -1;
         } else if (GameObject* rest = restingPlace_.get()) {
             float dx = rest->transform().position().x - at.x;
             if (std::fabs(dx) > tuning_.restRadius) dir = dx > 0.0f ? 1 : -1;

@@ -16,8 +16,9 @@
 //   - Approach: walk toward the nearest enemy, jumping over what blocks the way
 //     and hopping at an enemy that hovers or stands above her;
 //   - Idle: nobody to fight, or nobody near enough to be worth the walk: pick up
-//     the gold lying about, strike the gold mine, or else wait at the mana zone
-//     for them to come.
+//     the gold lying about, strike the gold mine, or else walk to the destination
+//     it was given (the tutorial's next zone) or wait at the mana zone for them
+//     to come.
 // Before all of these, when a potion would help, it buys and drinks one on the
 // potions panel (PotionPilot).
 // Whatever the mode, while her mana covers a spell she casts: fire rain on a crowd
@@ -25,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/PotionPilot.h"
@@ -153,6 +155,12 @@ class Autopilot {
     /// Direction she is being walked: -1, 0 or +1.
     int walking() const { return heldDir_; }
 
+    /// Where to walk when nobody is about and no loot is near (the tutorial's next
+    /// zone), in place of the resting place; none: the resting place.
+    void SetDestination(std::optional<float> x) { destination_ = x; }
+    /// Lets go of the walking buttons (something else has the game for now).
+    void LetGoOfEverything();
+
   private:
     struct Target {
         bool found = false;
@@ -162,7 +170,6 @@ class Autopilot {
     };
 
     void Bind(platform::Scene& scene);
-    void LetGoOfEverything();
     void Walk(int dir);
     void PressJump();
     void PressStrike();
@@ -200,6 +207,7 @@ class Autopilot {
     int groundMask_ = 0;
 
     Mode mode_ = Mode::None;
+    std::optional<float> destination_;
     int heldDir_ = 0;
     int64_t lastStrike_ = kLongAgo;
     int64_t lastJump_ = kLongAgo;

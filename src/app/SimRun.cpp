@@ -14,6 +14,7 @@
 #include "app/ExitSignals.h"
 #include "app/Replay.h"
 #include "app/SkillShopper.h"
+#include "app/TutorialPilot.h"
 #include "app/Startup.h"
 #include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
@@ -137,6 +138,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
             scene = engine.scene();
             ++sceneChanges_;
         }
+        if (until_ && until_(engine)) break;
         if (longRun && frames_ % progressFrames == 0 && frames_ < total) {
             Summary line;
             Collect(line, false);
@@ -221,7 +223,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         picture->art = frontend::ArtCatalog::Load(options.assets);
         picture->poses = std::make_unique<frontend::PoseTracker>(picture->art);
     }
-    run.SetPilot([pilot, battle, shopper, picture, options](platform::Engine& engine) {
+    // In the tutorial the panels are read and closed, and the run ends once it has
+    // led on to the next scene.
+    auto tutorial = std::make_shared<TutorialPilot>();
+    run.SetPilot([pilot, battle, shopper, tutorial, picture, options](platform::Engine& engine) {
         battle->Observe(engine);
         if (picture && !picture->taken && engine.scene()) {
             picture->poses->Observe(*engine.scene());
@@ -234,9 +239,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
                     frontend::GameWindow::Capture(engine, window, picture->poses.get(), std::cerr);
             }
         }
-        pilot->Step(engine);
+        if (!tutorial->Step(engine, *pilot)) pilot->Step(engine);
         shopper->Step(engine);
     });
+    run.AddReporter([tutorial](platform::Engine& engine, Summary& summary, bool final) {
+        tutorial->Report(engine, summary, final);
+    });
+    run.SetUntil([tutorial](platform::Engine& engine) { return tutorial->Done(engine); });
     run.AddReporter([shopper](platform::Engine& engine, Summary& summary, bool final) {
         shopper->Report(engine, summary, final);
     });

@@ -56,6 +56,10 @@ class SimRun {
     void SetPrepare(Prepare prepare) { prepare_ = std::move(prepare); }
     void SetFrameTime(FrameTime frameTime) { frameTime_ = std::move(frameTime); }
     void SetAfterFrame(AfterFrame afterFrame) { afterFrame_ = std::move(afterFrame); }
+    /// Ends the run early, after a frame, once it returns true (the tutorial played
+    /// to its end).
+    using Until = std::function<bool(platform::Engine& engine)>;
+    void SetUntil(Until until) { until_ = std::move(until); }
     /// Runs exactly this many frames instead of the options' seconds.
     void SetFrames(long long frames) { framesOverride_ = frames; }
 
@@ -77,6 +81,7 @@ class SimRun {
     Prepare prepare_;
     FrameTime frameTime_;
     AfterFrame afterFrame_;
+    Until until_;
     long long framesOverride_ = -1;
     std::unique_ptr<platform::Engine> engine_;
     Summary summary_;

@@ -39,6 +39,9 @@ void Pause::OnApplicationPause(bool paused) {
     // holds the game itself): a pause now would stack a panel the player cannot leave.
     if (pausepanel && pausepanel->activeInHierarchy()) return;
     if (pausebutton && !pausebutton->activeInHierarchy()) return;
+    // Something else holds the game stopped (a tutorial panel): nothing runs on while
+    // the player is away, and the pause panel's resume would start time under it.
+    if (engine().timeScale() == 0.0f) return;
     Pause1();
 }
 

@@ -24,7 +24,7 @@ namespace keys = es::game::keys;
 namespace {
 
 // The build indices this part of the game fills; 1 (the battle) comes with the battle.
-const int kMenuIndices[] = {0, 2, 3, 4, 5, 6, 7};
+const int kMenuIndices[] = {0, 2, 3, 4, 5, 6};
 
 /// Latin or Cyrillic letters (UTF-8 lead bytes 0xD0-0xD3).
 bool HasWords(const std::string& text) {
@@ -157,7 +157,7 @@ TEST_F(MenuScenesTest, SettingsChangeTheStoreAndBackReopensTheMenuInTheNewLangua
         0.0f);
 }
 
-TEST_F(MenuScenesTest, StartGoesToTheTutorialFirstAndItsPlaceholderLeadsBack) {
+TEST_F(MenuScenesTest, StartGoesToTheTutorialFirstAndItsPauseMenuLeadsBack) {
     ChooseFirstLanguage();
     Open(0);
     Click("Canvas/MenuPanel/StartButton");
@@ -165,8 +165,10 @@ TEST_F(MenuScenesTest, StartGoesToTheTutorialFirstAndItsPlaceholderLeadsBack) {
     EXPECT_TRUE(Shown("Canvas/LoadingScreen"));
     EXPECT_EQ(RunUntilSceneChanges(), 7);
     world.Step();
-    Click("Canvas/BackButton");
+    Click("Canvas/PauseButton");
+    Click("Canvas/PausePanel/MenuButton");
     EXPECT_EQ(RunUntilSceneChanges(), 0);
+    EXPECT_EQ(keys::Guided.Get(world.store(), 0), 0) << "leaving is not finishing";
 }
 
 TEST_F(MenuScenesTest, AFreshInstallGetsFromStartThroughSkipToTheBattle) {
@@ -178,7 +180,7 @@ TEST_F(MenuScenesTest, AFreshInstallGetsFromStartThroughSkipToTheBattle) {
     EXPECT_EQ(RunUntilSceneChanges(), 7);
     world.Step();
     EXPECT_TRUE(Shown("GuideStaff"));
-    Click("Canvas/SkipButton");
+    Click("Canvas/Guide/SkipButton");
     EXPECT_EQ(keys::Guided.Get(world.store(), 0), 1);
     EXPECT_TRUE(Shown("Canvas/LoadingScreen"));
     EXPECT_EQ(RunUntilSceneChanges(), 1);

@@ -152,24 +152,26 @@ TEST_F(PauseTest, LookingAwayPausesOnlyWhereThePauseButtonIsThere) {
     struct Case {
         const char* state;
         bool panelShown, buttonShown;
+        float timeScale;
         bool pauses;
     };
-    for (Case c : {Case{"playing", false, true, true}, Case{"already paused", true, false, false},
-                   Case{"button hidden by her death", false, false, false}}) {
+    for (Case c : {Case{"playing", false, true, 1.0f, true}, Case{"already paused", true, false, 0.0f, false},
+                   Case{"button hidden by her death", false, false, 1.0f, false},
+                   Case{"a tutorial panel holds the game", false, true, 0.0f, false}}) {
         panel->SetActive(c.panelShown);
         button->SetActive(c.buttonShown);
-        world.engine().SetTimeScale(1.0f);
+        world.engine().SetTimeScale(c.timeScale);
         const int clicks = sound->playCount();
 
         world.engine().SetApplicationPaused(true);
-        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : 1.0f) << c.state;
+        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : c.timeScale) << c.state;
         EXPECT_EQ(panel->activeSelf(), c.panelShown || c.pauses) << c.state;
         EXPECT_EQ(sound->playCount(), clicks + (c.pauses ? 1 : 0)) << c.state;
 
         // Coming back leaves everything as it is.
         world.engine().SetApplicationPaused(false);
         world.Step();
-        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : 1.0f) << c.state;
+        EXPECT_EQ(world.engine().timeScale(), c.pauses ? 0.0f : c.timeScale) << c.state;
         EXPECT_EQ(panel->activeSelf(), c.panelShown || c.pauses) << c.state;
     }
 }

@@ -30,6 +30,9 @@ class Ref {
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// It was given a target, and that target has been destroyed since (an unset
+    /// Ref is not gone: it never referred to anything).
+    bool gone() const { return ptr_ != nullptr && token_.expired(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
     void reset() {
