@@ -10,6 +10,7 @@
 #include "app/Replay.h"
 #include "app/SimRun.h"
 #include "app/Startup.h"
+#include "enemies/SpecialChecks.h"
 #include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
 #include "frontend/PoseSheet.h"
@@ -110,6 +111,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
     std::vector<std::string> problems = platform::CheckAssets(options.assets);
     for (std::string& p : frontend::CheckArt(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckSpellAssets(options.assets)) problems.push_back(std::move(p));
+    for (std::string& p : game::CheckEnemySpecials(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);
     for (const std::string& problem : problems) out << problem << "\n";
     if (!problems.empty()) {

@@ -32,9 +32,11 @@ void PrintTo(const TemplateCase& c, std::ostream* os) {
 
 const std::vector<TemplateCase>& AllEnemies() {
     static const std::vector<TemplateCase> kAll = {
-        {"enemies/AttackKnight", false}, {"enemies/BatAttacker", true},    {"enemies/BatSimple", true},
-        {"enemies/BatTank", true},       {"enemies/FastKnight", false},    {"enemies/RegenKnight", false},
-        {"enemies/SimpleKnight", false}, {"enemies/StarterKnight", false}, {"enemies/TankKnight", false}};
+        {"enemies/AttackKnight", false}, {"enemies/BatAttacker", true},   {"enemies/BatSimple", true},
+        {"enemies/BatTank", true},       {"enemies/BloodyKnight", false}, {"enemies/DarkKnight", false},
+        {"enemies/FastKnight", false},   {"enemies/GiantBat", true},      {"enemies/MinerKnight", false},
+        {"enemies/RegenKnight", false},  {"enemies/SimpleKnight", false}, {"enemies/StarterKnight", false},
+        {"enemies/TankKnight", false}};
     return kAll;
 }
 
