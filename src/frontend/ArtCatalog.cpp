@@ -196,8 +196,10 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
                 pose.keys.resize(out.parts.size());
                 if (p.contains("keys") && p["keys"].is_object()) {
                     for (const auto& [partName, keys] : p["keys"].items()) {
+                        // Named again: the browser build's clang 14 cannot capture a structured binding.
+                        const std::string& wanted = partName;
                         auto it = std::find_if(out.parts.begin(), out.parts.end(),
-                                               [&](const ArtPart& part) { return part.name == partName; });
+                                               [&](const ArtPart& part) { return part.name == wanted; });
                         if (it == out.parts.end() && partName != "root") {
                             problems.push_back(at + ": no part \"" + partName + "\"");
                             continue;

@@ -27,8 +27,10 @@ namespace es::frontend {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+#ifndef __EMSCRIPTEN__
 // How long a minimised window waits for an event before it looks again.
 constexpr int kAsleepWaitMilliseconds = 100;
+#endif
 
 // What a window or app event says about the player.
 enum class Presence { None, LookedAway, Gone, Back };
@@ -151,6 +153,9 @@ int GameWindow::Capture(platform::Engine& engine, const WindowOptions& options, 
 }
 
 bool GameWindow::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;

@@ -191,5 +191,53 @@ TEST(GameWindowFocus, LosingThePlayerWhereThereIsNothingToPauseStillSaves) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
+// A browser page turns the loop itself: one Step per display frame, and a hidden
+// or closed page is put away between two steps, with no event for the window.
+TEST(GameWindowSteps, StepRunsOneFrameEachAndPuttingAwayPausesAndSavesAtOnce) {
+    GameWindow::UseHeadlessVideo();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("emberstaff-steps-" + std::to_string(::getpid()) + ".sqlite");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    {
+        platform::ProgressStore::OpenResult opened = platform::ProgressStore::Open(file);
+        ASSERT_TRUE(opened.store) << opened.error;
+        platform::Engine engine(std::move(opened.store), std::make_unique<platform::SeededRandom>(1));
+        engine.Get<platform::SceneManager>().SetFactory([](platform::Engine& e, int index) {
+            platform::SceneLoadResult loaded = platform::SceneLoader(e).LoadBuildIndex(index);
+            return loaded.ok() ? std::move(loaded.scene) : nullptr;
+        });
+        ASSERT_EQ(engine.Get<platform::SceneManager>().OpenScene(kBattleIndex), "");
+        WindowOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.mute = true;
+        options.frames = 3;
+        options.screenshot = std::filesystem::temp_directory_path() /
+                             ("emberstaff-steps-" + std::to_string(::getpid()) + ".png");
+        std::ostringstream err;
+        GameWindow window(engine, options, err);
+        EXPECT_EQ(window.Step(), false) << "no step before Start";
+        ASSERT_TRUE(window.Start()) << err.str();
+        const uint64_t before = engine.time().frameCount;
+        EXPECT_TRUE(window.Step());
+        EXPECT_EQ(engine.time().frameCount, before + 1);
+
+        keys::Guided.Set(engine.store(), 1);
+        window.PutAway();
+        EXPECT_TRUE(engine.applicationPaused());
+        EXPECT_EQ(engine.timeScale(), 0.0f) << "the battle's pause panel stops the game";
+        EXPECT_EQ(StoredInt(file, "Guided"), 1) << "saved before any further frame";
+
+        EXPECT_TRUE(window.Step());
+        EXPECT_FALSE(window.Step()) << "the third frame is the last";
+        EXPECT_FALSE(window.Step());
+        EXPECT_EQ(window.Stop(), 0) << err.str();
+        EXPECT_EQ(window.Stop(), 0) << "stopping twice is harmless";
+        EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+        std::filesystem::remove(options.screenshot);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+}
+
 }  // namespace
 }  // namespace es::frontend

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -14,13 +15,52 @@
 namespace es::platform {
 namespace {
 
+// The bits as they lie in memory, the way a bit cast must see them.
+template <class To, class From>
+To BytesOf(const From& from) {
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 TEST(PortableTest, BitCastKeepsEveryBitOfFloatsAndDoubles) {
     for (float f : {0.0f, -0.0f, 1.5f, -3.25e-38f, std::numeric_limits<float>::denorm_min(),
                     std::numeric_limits<float>::infinity()})
-        EXPECT_EQ(BitCast<uint32_t>(f), std::bit_cast<uint32_t>(f)) << f;
+        EXPECT_EQ(BitCast<uint32_t>(f), BytesOf<uint32_t>(f)) << f;
+    EXPECT_EQ(BitCast<uint32_t>(1.0f), 0x3f800000u);
     const uint32_t quietNan = 0x7fc00001u;
     EXPECT_EQ(BitCast<uint32_t>(BitCast<float>(quietNan)), quietNan);
-    EXPECT_EQ(BitCast<uint64_t>(0.1), std::bit_cast<uint64_t>(0.1));
+    EXPECT_EQ(BitCast<uint64_t>(0.1), BytesOf<uint64_t>(0.1));
+}
+
+// Also where the standard one is missing (the browser build), so that its own answers are checked.
+TEST(PortableTest, FromCharsReadsNumbersAndRefusesWhatTheStandardRefuses) {
+    struct Case {
+        const char* text;
+        std::errc ec;
+        size_t read;
+        double value;
+    };
+    const Case cases[] = {{"2.5", std::errc(), 3, 2.5},
+                          {"-1e3", std::errc(), 4, -1000.0},
+                          {"7x", std::errc(), 1, 7.0},
+                          {"0x10", std::errc(), 1, 0.0},
+                          {"1e400", std::errc::result_out_of_range, 5, 0.0},
+                          {"+1", std::errc::invalid_argument, 0, 0.0},
+                          {" 1", std::errc::invalid_argument, 0, 0.0},
+                          {"", std::errc::invalid_argument, 0, 0.0}};
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        double value = 0.0;
+        const auto result = FromChars(text.data(), text.data() + text.size(), value);
+        EXPECT_EQ(result.ec, c.ec) << "'" << text << "'";
+        if (c.ec != std::errc::invalid_argument) {
+            EXPECT_EQ(static_cast<size_t>(result.ptr - text.data()), c.read) << "'" << text << "'";
+        }
+        if (c.ec == std::errc()) {
+            EXPECT_EQ(value, c.value) << "'" << text << "'";
+        }
+    }
 }
 
 TEST(PortableTest, FromCharsPortableReadsWhatTheStandardOneReadsAndStopsWhereItStops) {
@@ -79,8 +119,7 @@ TEST(PortableTest, FromCharsPortableReadsWhatTheStandardOneReadsAndStopsWhereItS
             if (std::isnan(standard))
                 EXPECT_TRUE(std::isnan(portable)) << "'" << text << "'";
             else
-                EXPECT_EQ(std::bit_cast<uint64_t>(standard), std::bit_cast<uint64_t>(portable))
-                    << "'" << text << "'";
+                EXPECT_EQ(BitCast<uint64_t>(standard), BitCast<uint64_t>(portable)) << "'" << text << "'";
         }
     }
 #endif

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Portable.h"
 #include "platform/store/PageScan.h"
 #include "platform/store/ProgressStore.h"
 #include "progress/StoreKeys.h"
@@ -28,6 +28,21 @@
 
 using namespace es::platform;
 namespace fs = std::filesystem;
+
+// The browser build runs this suite under node, where there is no second process
+// to kill, file locks are not enforced (the page guards its tab instead), and
+// stderr does not pass through file descriptor 2 to be captured: those checks
+// step aside there and everything else runs as on the desktop.
+#ifdef __EMSCRIPTEN__
+#define ES_NEEDS_PROCESSES() GTEST_SKIP() << "needs a second process (fork), which the browser build has not"
+#define ES_NEEDS_FILE_LOCKS() \
+    GTEST_SKIP() << "emscripten's file system does not enforce locks; the page holds a Web Lock instead"
+constexpr bool kStderrCaptured = false;
+#else
+#define ES_NEEDS_PROCESSES() static_cast<void>(0)
+#define ES_NEEDS_FILE_LOCKS() static_cast<void>(0)
+constexpr bool kStderrCaptured = true;
+#endif
 
 namespace {
 
@@ -263,8 +278,7 @@ TEST(ProgressStoreTest, ValuesAndKindsRoundTripThroughTheFileBitForBit) {
     }
     for (size_t i = 0; i < floats.size(); ++i) {
         const std::string key = "float" + std::to_string(i);
-        EXPECT_EQ(std::bit_cast<uint32_t>(store.GetFloat(key, 9.5f)), std::bit_cast<uint32_t>(floats[i]))
-            << key;
+        EXPECT_EQ(BitCast<uint32_t>(store.GetFloat(key, 9.5f)), BitCast<uint32_t>(floats[i])) << key;
         EXPECT_EQ(store.GetInt(key, 99), 99) << key << " keeps its float kind";
     }
     EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
@@ -320,6 +334,7 @@ TEST(ProgressStoreTest, DestroyingTheStoreFlushesWhatIsPending) {
 }
 
 TEST(ProgressStoreTest, ValueFlushedBeforeSigkillIsReadBack) {
+    ES_NEEDS_PROCESSES();
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
     RunThenKill(file, [](ProgressStore& store) {
@@ -335,6 +350,7 @@ TEST(ProgressStoreTest, ValueFlushedBeforeSigkillIsReadBack) {
 }
 
 TEST(ProgressStoreTest, UnflushedValueIsAbsentAfterSigkillAndTheFileIsSound) {
+    ES_NEEDS_PROCESSES();
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
     RunThenKill(file, [](ProgressStore& store) {
@@ -368,7 +384,9 @@ TEST(ProgressStoreTest, FailedFlushKeepsTheChangesPending) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(store.dirty());
     EXPECT_NE(store.lastError().find(file.string()), std::string::npos) << store.lastError();
-    EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+    if (kStderrCaptured) {
+        EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+    }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
@@ -935,6 +953,7 @@ TEST(PageScanTest, FindsTheRowsOfAStoreFileWithoutSqlite) {
 }
 
 TEST(ProgressStoreTest, ReplacingADamagedFileIsSafeToDieInAtEveryStep) {
+    ES_NEEDS_PROCESSES();
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE("killed after step " + std::to_string(step));
         TempDir dir;
@@ -976,6 +995,7 @@ TEST(ProgressStoreTest, ReplacingADamagedFileIsSafeToDieInAtEveryStep) {
 }
 
 TEST(ProgressStoreTest, SecondCopyOnTheSameFilePlaysOnAThrowAwayStore) {
+    ES_NEEDS_FILE_LOCKS();
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
     WriteGameFile(file);
@@ -1061,8 +1081,10 @@ TEST(ProgressStoreTest, FullDiskIsToldOnceAndSavingResumesWhenSpaceReturns) {
     EXPECT_GT(vfs.refusedWrites, 0);
     EXPECT_TRUE(store.dirty());
     EXPECT_NE(store.lastError().find("disk is full"), std::string::npos) << store.lastError();
-    EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
-    EXPECT_EQ(said.find("disk is full"), said.rfind("disk is full")) << "said once: " << said;
+    if (kStderrCaptured) {
+        EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
+        EXPECT_EQ(said.find("disk is full"), said.rfind("disk is full")) << "said once: " << said;
+    }
     EXPECT_EQ(store.problemCount(), 1);
     EXPECT_NE(store.problem().find("not being saved"), std::string::npos) << store.problem();
 
