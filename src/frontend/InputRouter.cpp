@@ -64,9 +64,10 @@ const DefaultKey kDefaultKeys[] = {
     // first choice.
     {"R", {"RestartButton", "NewBattleButton"}, "restart or new battle"},
     {"M", {"MenuButton"}, "menu"},
-    {"Return",
-     {"PlayButton", "OkButton", "ReviveButton", "NewBattleButton", "SkipButton"},
-     "play, skip, revive or new battle"},
+    {"Return", {"PlayButton", "OkButton", "ReviveButton", "NewBattleButton"}, "play, ok, revive or new battle"},
+    // Not Return: that closes the tutorial's panels, and a press too many must not
+    // throw the whole tutorial away.
+    {"Tab", {"SkipButton"}, "skip the tutorial"},
     // The game-over panel's double-crystals video.
     {"X", {"DoubleCrystalsButton"}, "double crystals"},
 };

@@ -13,6 +13,9 @@
 #include "app/SimRun.h"
 #include "app/TutorialPilot.h"
 #include "flow/GuideScript.h"
+#include "frontend/InputRouter.h"
+#include "platform/data/AssetDb.h"
+#include "platform/services/SceneManager.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -92,6 +95,45 @@ TEST_F(TutorialSceneTest, TheZonesComeInTheOrderOfThePanelsAndTheBlockHoldsBackT
     const float block = guide->Block->transform().position().x;
     EXPECT_GT(block, xs[2]) << "past the rain zone";
     EXPECT_LT(block, xs[3]) << "before the dive zone";
+}
+
+// Return answers a panel, and only a panel: a press too many must not skip the
+// tutorial, which has a key of its own.
+TEST(TutorialKeysTest, ReturnClosesThePanelAndTabSkipsTheTutorial) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    auto engine = std::make_unique<Engine>(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+    engine->Get<SceneManager>().SetFactory([](Engine& e, int index) -> std::unique_ptr<Scene> {
+        SceneLoadResult loaded = SceneLoader(e).LoadBuildIndex(index);
+        return loaded.ok() ? std::move(loaded.scene) : nullptr;
+    });
+    ASSERT_EQ(engine->Get<SceneManager>().OpenScene(kTutorialIndex), "");
+    es::frontend::InputRouter keyboard(*engine);
+    ASSERT_EQ(keyboard.LoadKeyFile((DefaultAssetsDir() / "settings" / "keys.json").string()), "");
+    keyboard.BindDefaultKeys();
+    Scene* tutorial = engine->scene();
+    auto press = [&](const char* key) {
+        keyboard.KeyDown(key);
+        keyboard.KeyUp(key);
+        engine->RunFrame(kFrame);
+    };
+    GameObject* melee = tutorial->FindAnyByPath("GuideStaff")->GetComponent<GuideScript>()->Melee.get();
+    for (int i = 0; i < 120 && !melee->activeSelf(); ++i) engine->RunFrame(kFrame);
+    ASSERT_TRUE(melee->activeSelf());
+    ASSERT_EQ(engine->timeScale(), 0.0f);
+
+    press("Return");
+    EXPECT_FALSE(melee->activeSelf());
+    EXPECT_EQ(engine->timeScale(), 1.0f);
+    press("Return");
+    for (int i = 0; i < 10; ++i) engine->RunFrame(kFrame);
+    EXPECT_EQ(engine->scene(), tutorial);
+    EXPECT_EQ(es::game::keys::Guided.Get(engine->store(), 0), 0);
+
+    press("Tab");
+    EXPECT_EQ(es::game::keys::Guided.Get(engine->store(), 0), 1);
+    for (int i = 0; i < 10 && engine->scene() == tutorial; ++i) engine->RunFrame(kFrame);
+    ASSERT_NE(engine->scene(), tutorial);
+    EXPECT_EQ(engine->scene()->buildIndex(), 1);
 }
 
 // The whole tutorial on the autopilot, from a fresh store: every panel in turn,
