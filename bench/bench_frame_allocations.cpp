@@ -158,7 +158,8 @@ unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts
         ++counts.reloads;
     }
     const unsigned long long before = gAllocations;
-    gInFrame = true;
+    // A reload's allocations are counted apart: the debugger's break is for the others.
+    gInFrame = !reload;
     battle.Frame();
     gInFrame = false;
     const unsigned long long n = gAllocations - before;

@@ -7,12 +7,15 @@
 
 namespace es::platform {
 
-std::vector<GameObject*> BuildTree(const ObjectTree& tree, Scene& scene, GameObject* parent,
-                                   Problems* problems) {
+ChildList BuildTree(const ObjectTree& tree, Scene& scene, GameObject* parent, Problems* problems) {
+    // Pooled working lists: a battle builds an enemy's tree every few seconds.
     const size_t n = tree.nodes.size();
-    std::vector<GameObject*> objects(n, nullptr);
-    std::vector<Component*> components;
-    std::vector<size_t> firstComponent(n + 1, 0);
+    ChildList objects(n, nullptr);
+    size_t componentCount = 0;
+    for (const ObjectNode& node : tree.nodes) componentCount += node.components.size();
+    std::vector<Component*, PoolAllocator<Component*>> components;
+    components.reserve(componentCount);
+    std::vector<size_t, PoolAllocator<size_t>> firstComponent(n + 1, 0);
     auto report = [&](const ObjectNode& node, GameObject* go, const ComponentNode& comp,
                       const FieldBinding& f, const std::string& what) {
         if (problems && !node.inlined) problems->Add(Where(go->Path(), comp.type->name, f.field->name), what);

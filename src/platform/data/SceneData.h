@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Types.h"
 
@@ -164,8 +165,7 @@ CompileOutput CompileTree(AssetDb& db, FileKind kind, std::string_view text, Pro
 /// Creates the tree's objects dormant in `scene` (roots at the scene root, or under
 /// `parent`) and binds their fields, references last. Problems found while binding go
 /// to `problems` when given. Returns the objects in node order.
-std::vector<GameObject*> BuildTree(const ObjectTree& tree, Scene& scene, GameObject* parent,
-                                   Problems* problems);
+ChildList BuildTree(const ObjectTree& tree, Scene& scene, GameObject* parent, Problems* problems);
 
 /// Empty when `text` is well-formed JSON of sane depth; else what is wrong and where.
 std::string JsonProblem(std::string_view text);

@@ -179,7 +179,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     PhysicsBody* pb = w.CreateBody(rb.gameObject(), &rb, nullptr);
     rb.body_ = pb;
     // Colliders below that now have this body as their nearest move onto it.
-    std::vector<GameObject*> stack{&rb.gameObject()};
+    ChildList stack{&rb.gameObject()};
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -208,7 +208,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     PhysicsBody* pb = rb.body_;
     if (!pb) return;
     rb.body_ = nullptr;
-    std::vector<PhysicsShape*> shapes = pb->shapes;
+    auto shapes = pb->shapes;
     for (PhysicsShape* s : shapes) {
         Collider2D& c = *s->collider;
         if (c.IsLive() && c.gameObject().activeInHierarchy() && !c.IsDestroying()) {

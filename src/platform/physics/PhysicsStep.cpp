@@ -24,6 +24,12 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity * kSc
     raws.reserve(1024);
     queue.reserve(1024);
     batchScratch.reserve(1024);
+    bodies.reserve(1024);
+    regions.reserve(1024);
+    spareShapes.reserve(256);
+    detached.reserve(64);
+    reconciling.reserve(64);
+    overlapScratch.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -76,7 +77,8 @@ struct PhysicsShape;
 /// "No contact" in the contact lists (slots of the world's contact pool).
 inline constexpr uint32_t kNoContact = UINT32_MAX;
 
-struct PhysicsBody {
+/// A body's record; pooled, as bodies come and go with the enemies.
+struct PhysicsBody : PoolAllocated {
     b2Body* body = nullptr;
     GameObject* object = nullptr;  // the object whose transform the body follows
     Rigidbody2D* rb = nullptr;     // null: the fixed body of a lone collider
@@ -84,7 +86,7 @@ struct PhysicsBody {
     // A fixed body that game code has moved: from then on simulated like a
     // kinematic one (Box2D lets static bodies meet nothing but dynamic ones).
     bool moving = false;
-    std::vector<PhysicsShape*> shapes;
+    std::vector<PhysicsShape*, PoolAllocator<PhysicsShape*>> shapes;
     // The transform as last matched with the body (game units, degrees).
     Vec2 syncedPos;
     float syncedAngle = 0.0f;
@@ -106,7 +108,7 @@ struct PhysicsBody {
     float maxHalfExtent = 0.0f;
 };
 
-struct PhysicsShape {
+struct PhysicsShape : PoolAllocated {
     // Read by every step's change check, so kept together at the front.
     Collider2D* collider = nullptr;
     PhysicsBody* body = nullptr;
@@ -269,7 +271,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     QueryTree& Tree(int index) {
         auto& tree = trees[static_cast<size_t>(index)];
-        if (!tree) tree = std::make_unique<QueryTree>();
+        if (!tree) {
+            tree = std::make_unique<QueryTree>();
+            tree->members.reserve(512);  // a crowd's layer, from the start
+        }
         return *tree;
     }
 

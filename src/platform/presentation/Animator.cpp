@@ -58,20 +58,21 @@ void Animator::Describe(TypeBuilder& t) {
 
 Animator::Param& Animator::Touch(std::string_view name) {
     for (auto& p : params_)
-        if (SameName(p.name, name)) return p;
+        if (SameName(*p.name, name)) return p;
     return Touch(AnimatorParam(name));
 }
 
 Animator::Param& Animator::Touch(const AnimatorParam& param) {
     for (auto& p : params_)
         if (p.id == param.id()) return p;
-    params_.push_back({param.id(), param.name()});
+    if (params_.capacity() == 0) params_.reserve(8);  // room for a character's parameters at once
+    params_.push_back({param.id(), &param.name()});
     return params_.back();
 }
 
 const Animator::Param* Animator::Lookup(std::string_view name) const {
     for (const auto& p : params_)
-        if (SameName(p.name, name)) return &p;
+        if (SameName(*p.name, name)) return &p;
     return nullptr;
 }
 
@@ -130,7 +131,7 @@ bool Animator::GetTrigger(std::string_view name) const {
 
 bool Animator::ConsumeTrigger(std::string_view name) {
     for (auto& p : params_) {
-        if (!SameName(p.name, name)) continue;
+        if (!SameName(*p.name, name)) continue;
         bool was = p.armed;
         p.armed = false;
         return was;
@@ -159,7 +160,7 @@ std::vector<Animator::Event> Animator::events() const {
     out.reserve(kept);
     for (uint64_t i = eventCount_ - kept; i < eventCount_; ++i) {
         const Slot& s = ring_[i % kMaxEvents];
-        out.push_back({params_[s.param].name, s.kind, s.value, s.frame});
+        out.push_back({*params_[s.param].name, s.kind, s.value, s.frame});
     }
     return out;
 }

@@ -84,8 +84,8 @@ class Animator : public Component {
 
   private:
     struct Param {
-        uint32_t id = 0;  ///< AnimatorParam::id of the name
-        std::string name;
+        uint32_t id = 0;                    ///< AnimatorParam::id of the name
+        const std::string* name = nullptr;  ///< the name in the process-wide table
         bool value = false;
         bool armed = false;
         int setTrue = 0;
@@ -108,7 +108,8 @@ class Animator : public Component {
     void SetTriggerOp(std::string name) { SetTrigger(name); }
     void ResetTriggerOp(std::string name) { ResetTrigger(name); }
 
-    std::vector<Param> params_;
+    // Pooled: every enemy's animator fills its own list when it first plays.
+    std::vector<Param, PoolAllocator<Param>> params_;
     std::array<Slot, kMaxEvents> ring_{};
     uint64_t eventCount_ = 0;
 };

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Types.h"
@@ -37,7 +38,7 @@ struct Collision2D {
     Vec2 point;  ///< a contact point in world units
 };
 
-class Component {
+class Component : public PoolAllocated {
   public:
     Component();
     virtual ~Component();

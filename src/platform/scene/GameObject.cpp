@@ -77,7 +77,7 @@ Vec3 Transform::lossyScale() const {
 // ---- GameObject ----------------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this), life_(std::make_shared<LifeToken>()) {}
+    : scene_(scene), name_(std::move(name)), transform_(*this), life_(NewLifeToken()) {}
 
 GameObject::~GameObject() = default;
 
@@ -120,15 +120,20 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     Vec3 worldPos = transform_.position();
     Rotation worldRot = transform_.rotation();
     Vec3 worldScale = transform_.lossyScale();
-    auto& oldSiblings = parent_ ? parent_->children_ : scene_.roots_;
-    std::erase(oldSiblings, this);
-    if (parent_) parent_->ChildrenChanged();
-    parent_ = parent;
-    (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
-    if (parent_)
+    if (parent_) {
+        std::erase(parent_->children_, this);
         parent_->ChildrenChanged();
-    else
+    } else {
+        std::erase(scene_.roots_, this);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->ChildrenChanged();
+    } else {
+        scene_.roots_.push_back(this);
         scene_.dormantRootsPossible_ = true;
+    }
     if (keepWorld) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
@@ -195,7 +200,7 @@ Component* GameObject::GetComponentByName(std::string_view typeName) const {
 
 // ---- Component / Behaviour ------------------------------------------------------------
 
-Component::Component() : life_(std::make_shared<LifeToken>()) {}
+Component::Component() : life_(NewLifeToken()) {}
 Component::~Component() = default;
 
 Transform& Component::transform() const {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -87,7 +88,12 @@ class Transform {
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
 };
 
-class GameObject {
+/// An object's children and components, in pooled memory: an enemy's dozen objects
+/// are made and freed with it.
+using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
+class GameObject : public PoolAllocated {
   public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();
@@ -119,7 +125,7 @@ class GameObject {
     GameObject* parent() const { return parent_; }
     /// Re-parents, keeping the world position when `keepWorld` is set.
     void SetParent(GameObject* parent, bool keepWorld = true);
-    const std::vector<GameObject*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     /// Direct child by name, or a path of names separated by '/'.
     GameObject* FindChild(std::string_view name) const;
     /// FindChild, answered from `memo` while this object's children and their names stay
@@ -152,7 +158,7 @@ class GameObject {
     Component* GetComponent(const TypeInfo& type) const;
     /// Component by type name ("EnemyWalk"), used by event calls.
     Component* GetComponentByName(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
@@ -179,11 +185,11 @@ class GameObject {
     uint64_t creationIndex_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ChildList children_;
+    ComponentList components_;
     // TypeInfo::id of each component, side by side with components_: GetComponent
     // answers from these without touching the components it passes over.
-    std::vector<size_t> componentTypes_;
+    std::vector<size_t, PoolAllocator<size_t>> componentTypes_;
     uint64_t childrenStamp_ = NextStamp();
     uint64_t componentsStamp_ = NextStamp();
     std::shared_ptr<LifeToken> life_;

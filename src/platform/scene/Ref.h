@@ -7,10 +7,17 @@
 
 #include <memory>
 
+#include "platform/core/BlockPool.h"
+
 namespace es::platform {
 
 /// The liveness token every object and component owns; Refs watch it.
 struct LifeToken {};
+
+/// A new token, from pooled memory (with the count the Refs share).
+inline std::shared_ptr<LifeToken> NewLifeToken() {
+    return std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>());
+}
 
 template <class T>
 class Ref {

@@ -10,9 +10,21 @@ namespace es::platform {
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
-    callHeap_.reserve(256);
-    calls_.reserve(256);
+    // Room for a crowded battle from the start, so that a battle loaded again does
+    // not grow its lists a few enemies at a time all through its first minutes.
+    objects_.reserve(2048);
+    roots_.reserve(512);
+    for (PassList* pass : {&fixedPass_, &updatePass_, &latePass_}) {
+        pass->entries.reserve(1024);
+        pass->pending.reserve(256);
+    }
+    startQueue_.reserve(256);
+    startScratch_.reserve(256);
+    callHeap_.reserve(512);
+    calls_.reserve(512);
+    freeCallSlots_.reserve(512);
     pendingObjectDestroys_.reserve(64);
+    pendingComponentDestroys_.reserve(64);
 }
 
 Scene::~Scene() {
@@ -32,16 +44,18 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     go->creationIndex_ = nextCreationIndex_++;
     objects_.push_back(std::move(owned));
     go->parent_ = parent;
-    (parent ? parent->children_ : roots_).push_back(go);
-    if (parent)
+    if (parent) {
+        parent->children_.push_back(go);
         parent->ChildrenChanged();
-    else
+    } else {
+        roots_.push_back(go);
         dormantRootsPossible_ = true;
+    }
     return go;
 }
 
 namespace {
-void MarkSpawned(GameObject& go, std::vector<GameObject*>& out) {
+void MarkSpawned(GameObject& go, ChildList& out) {
     out.push_back(&go);
     for (GameObject* c : go.children()) MarkSpawned(*c, out);
 }
@@ -49,7 +63,7 @@ void MarkSpawned(GameObject& go, std::vector<GameObject*>& out) {
 
 void Scene::Spawn(GameObject* root) {
     if (!root || root->spawned_) return;
-    std::vector<GameObject*> tree;
+    ChildList tree;
     MarkSpawned(*root, tree);
     for (GameObject* go : tree) go->spawned_ = true;
     bool parentActive = root->parent_ ? root->parent_->activeInHierarchy_ : true;
@@ -119,7 +133,7 @@ void Scene::RefreshHierarchy(GameObject& go, bool parentActive) {
     }
     // Children may be added or removed by the callbacks above: walk a copy.
     if (go.children_.empty()) return;
-    std::vector<GameObject*> children = go.children_;
+    ChildList children = go.children_;
     for (GameObject* c : children)
         if (c->parent_ == &go) RefreshHierarchy(*c, go.activeInHierarchy_);
 }
@@ -195,6 +209,7 @@ void Scene::OnLayerChanged(GameObject& go) {
 
 void Scene::IndexAdd(ObjectIndex& index, const std::string& key, GameObject& go, size_t GameObject::*slot) {
     auto& list = index[key];
+    if (list.capacity() == 0) list.reserve(8);  // a few of a kind at once without growing
     go.*slot = list.size();
     list.push_back(&go);
 }
@@ -465,7 +480,7 @@ void Scene::RunRoutines() {
 // ---- destruction --------------------------------------------------------------------------
 
 namespace {
-void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+void CollectTree(GameObject& go, ChildList& out) {
     out.push_back(&go);
     for (GameObject* c : go.children()) CollectTree(*c, out);
 }
@@ -473,7 +488,7 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 void Scene::DestroyNow(GameObject& root) {
     if (root.destroying_) return;
-    std::vector<GameObject*> tree;
+    ChildList tree;
     CollectTree(root, tree);
     for (GameObject* go : tree) go->destroying_ = true;
     // Deactivation first: OnDisable, and colliders end their contacts with an exit.
@@ -494,9 +509,12 @@ void Scene::DestroyNow(GameObject& root) {
             c->OnRemoved();
         }
     }
-    auto& siblings = root.parent_ ? root.parent_->children_ : roots_;
-    std::erase(siblings, &root);
-    if (root.parent_) root.parent_->ChildrenChanged();
+    if (root.parent_) {
+        std::erase(root.parent_->children_, &root);
+        root.parent_->ChildrenChanged();
+    } else {
+        std::erase(roots_, &root);
+    }
     root.parent_ = nullptr;
     FreeTree(root);
 }
@@ -550,16 +568,29 @@ void Scene::DestroyComponentNow(Component& c) {
     }
 }
 
+namespace {
+/// Hands the worked-through list's room back to `pending` (with whatever was
+/// queued meanwhile), so that the next frame's destroys queue without allocating.
+template <class T>
+void KeepBuffer(std::vector<T>& done, std::vector<T>& pending) {
+    done.clear();
+    done.insert(done.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+    pending.swap(done);
+}
+}  // namespace
+
 void Scene::RunDestroys() {
     while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(pendingComponentDestroys_);
         for (auto& ref : comps)
             if (Component* c = ref.get()) DestroyComponentNow(*c);
+        KeepBuffer(comps, pendingComponentDestroys_);
         std::vector<Ref<GameObject>> objs;
         objs.swap(pendingObjectDestroys_);
         for (auto& ref : objs)
             if (GameObject* go = ref.get()) DestroyNow(*go);
+        KeepBuffer(objs, pendingObjectDestroys_);
     }
 }
 

@@ -162,8 +162,10 @@ class Scene {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
+    // Entries in pooled memory: a battle loaded again fills its indexes without the heap.
     using ObjectIndex =
-        std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+        std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>,
+                           PoolAllocator<std::pair<const std::string, std::vector<GameObject*>>>>;
     static void IndexAdd(ObjectIndex& index, const std::string& key, GameObject& object,
                          size_t GameObject::*slot);
     static void IndexRemove(ObjectIndex& index, const std::string& key, GameObject& object,
