@@ -53,7 +53,10 @@
 /// This is used to fatten AABBs in the dynamic tree. This allows proxies
 /// to move by a small amount without triggering a tree adjustment.
 /// This is in meters.
-#define b2_aabbExtension		(0.1f * b2_lengthUnitsPerMeter)
+/// Emberstaff: 0.25 m (upstream 0.1 m). The game's walkers cover 0.02 m a step and
+/// are moved by their transforms, so with 0.1 m each left its box every few steps
+/// and was taken out of the tree and put back; a quarter of a metre lasts a dozen.
+#define b2_aabbExtension		(0.25f * b2_lengthUnitsPerMeter)
 
 /// This is used to fatten AABBs in the dynamic tree. This is used to predict
 /// the future position based on the current displacement.
