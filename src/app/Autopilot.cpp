@@ -348,6 +348,17 @@ void Autopilot::Step(platform::Engine& engine) {
         if (inReach && (toward == facing || std::fabs(dx) <= 3.0f)) strike = true;
     }
 
+    // An enemy blast going off beside her: out of its way, whatever else she meant to do.
+    if (const int away = hazards_.WayOutOfBlast(*scene, at, tuning_.blastMargin); away != 0) {
+        mode_ = Mode::Retreat;
+        dir = away;
+        jump = false;
+    }
+    // An enemy mine in her way: over it.
+    const bool mineAhead =
+        dir != 0 && Grounded() && hazards_.MineAhead(*scene, Feet(*heroine), dir, 4.0f, tuning_.mineLook);
+    if (mineAhead) jump = true;
+
     // Walking into something low: jump over it. Something as tall as she is
     // (a wall) is not worth a jump.
     if (dir != 0 && Grounded()) {
@@ -369,7 +380,10 @@ void Autopilot::Step(platform::Engine& engine) {
     lastX_ = at.x;
 
     Walk(dir);
-    if (jump && Grounded()) PressJump();
+    if (jump && Grounded()) {
+        PressJump();
+        if (mineAhead && lastJump_ == frame_) hazards_.JumpedOverMine();
+    }
     if (strike) PressStrike();
     Cast(*scene, *heroine, dir != 0 ? dir : facing);
 }

@@ -12,6 +12,7 @@
 //   - GameOver: the game-over panel is up; double the crystals when the offer is
 //     usable, wait a moment, then press "New battle";
 //   - Retreat: health is low and an enemy is close; walk away while there is room;
+//     or an enemy blast goes off beside her: walk out of its way;
 //   - Fight: an enemy is within reach; face it and strike;
 //   - Approach: walk toward the nearest enemy, jumping over what blocks the way
 //     and hopping at an enemy that hovers or stands above her;
@@ -21,6 +22,7 @@
 //     to come.
 // Before all of these, when a potion would help, it buys and drinks one on the
 // potions panel (PotionPilot).
+// Walking, she jumps over an enemy mine in her way rather than set it off.
 // Whatever the mode, while her mana covers a spell she casts: fire rain on a crowd
 // standing where the rain falls, a fireball at an enemy in front and out of reach.
 #pragma once
@@ -29,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "app/HazardWatch.h"
 #include "app/PotionPilot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -120,6 +123,10 @@ struct AutopilotTuning {
     /// is the gold mine, when her health is at least `mineHealth`.
     float lootDistance = 250.0f;
     float mineHealth = 0.6f;
+    /// She backs away from an enemy blast going off within this much of its reach,
+    /// and jumps over an enemy mine lying this far ahead of her.
+    float blastMargin = 10.0f;
+    float mineLook = 14.0f;
 };
 
 class Autopilot {
@@ -152,6 +159,8 @@ class Autopilot {
     const Presses& presses() const { return presses_; }
     /// What it did on the potions panel.
     const PotionPilot::Counts& potions() const { return potions_.counts(); }
+    /// What it did about the enemies' mines and blasts.
+    const HazardWatch::Counts& hazards() const { return hazards_.counts(); }
     /// Direction she is being walked: -1, 0 or +1.
     int walking() const { return heldDir_; }
 
@@ -220,6 +229,7 @@ class Autopilot {
     int64_t frame_ = 0;
     Presses presses_;
     PotionPilot potions_;
+    HazardWatch hazards_;
 
     static constexpr int64_t kLongAgo = -1000000;
 };

@@ -252,7 +252,9 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
                                {"newBattles", p.newBattles},
                                {"potionsPanelOpened", pilot_->potions().opened},
                                {"revivePresses", p.revives},
-                               {"doubleCrystalsPresses", p.doubleCrystals}};
+                               {"doubleCrystalsPresses", p.doubleCrystals},
+                               {"minesJumped", pilot_->hazards().minesJumped},
+                               {"blastsFled", pilot_->hazards().blastsFled}};
     }
     summary["battle"] = std::move(battle);
 }

@@ -10,6 +10,8 @@
 #include "abilities/StaffScriptBall.h"
 #include "app/Autopilot.h"
 #include "combat/ManaScript.h"
+#include "enemies/MobExplosionDmg.h"
+#include "enemies/MobMineExplosionSpawn.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PlatformerController.h"
@@ -214,6 +216,40 @@ TEST_F(AutopilotTest, JumpsOverACrateInTheWay) {
     Play(150);
     EXPECT_GE(pilot.presses().jumps, 1);
     EXPECT_GT(HeroineX(), 60.0f) << "she got past the crate";
+}
+
+TEST_F(AutopilotTest, JumpsOverAnEnemyMineRatherThanSetItOff) {
+    GameObject* mine = world.Create("EnemyMine");
+    mine->SetLayer(PhysicsLayers::NameToLayer("Hazard"));
+    mine->transform().SetPosition({40.0f, 1.2f, 0.0f});
+    mine->AddComponent<BoxCollider2D>()->size = {5.0f, 2.4f, 0.0f};
+    auto* charge = mine->AddComponent<es::game::MobMineExplosionSpawn>();
+    charge->Explosion = MakeTemplate("Burst", [](Scene& scene) { return scene.CreateObject("Burst"); });
+    Enemy({150.0f, 9.0f});
+    Play(150);
+    EXPECT_EQ(pilot.hazards().minesJumped, 1);
+    EXPECT_GT(HeroineX(), 60.0f) << "she got past the mine";
+    EXPECT_NE(world.scene().Find("EnemyMine"), nullptr) << "and it is still there";
+    EXPECT_EQ(world.scene().Find("Burst"), nullptr);
+}
+
+TEST_F(AutopilotTest, BacksAwayFromAnEnemyBlastGoingOffBesideHer) {
+    Enemy({60.0f, 9.0f});
+    GameObject* blast = world.Create("EnemyExplosion");
+    blast->transform().SetPosition({20.0f, 9.0f, 0.0f});
+    auto* circle = blast->AddComponent<CircleCollider2D>();
+    circle->isTrigger = true;
+    circle->radius = 8.0f;
+    blast->AddComponent<es::game::MobExplosionDmg>();
+    Play(10);
+    EXPECT_EQ(pilot.mode(), Autopilot::Mode::Retreat);
+    EXPECT_TRUE(left->pressed());
+    EXPECT_EQ(pilot.hazards().blastsFled, 1);
+
+    world.scene().Destroy(blast);
+    Play(10);
+    EXPECT_TRUE(right->pressed()) << "the blast is over: back to the enemy";
+    EXPECT_EQ(pilot.hazards().blastsFled, 1);
 }
 
 TEST_F(AutopilotTest, DoesNotJumpAtAWall) {

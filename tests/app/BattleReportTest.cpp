@@ -166,6 +166,19 @@ TEST_F(BattleReportTest, CountsCastsHitsKillsAndDamagePerDamageKind) {
     EXPECT_EQ(summary["battle"]["spellDamage"], 50.5);
 }
 
+TEST_F(BattleReportTest, CountsTheSpellsTheEnemiesDodgedAndWhatTheirBlastsTookFromHer) {
+    Run(2);
+    auto& log = world.engine().Get<es::game::CombatLog>();
+    log.Cast(es::game::DamageKind::Fireball);
+    log.Dodged(es::game::DamageKind::Fireball);
+    log.Taken("EnemyExplosion", 12.5f);
+    nlohmann::ordered_json summary;
+    report.Report(world.engine(), summary, true);
+    EXPECT_EQ(summary["battle"]["damage"]["fireball"]["dodged"], 1);
+    EXPECT_EQ(summary["battle"]["damageTaken"]["EnemyExplosion"],
+              (nlohmann::ordered_json{{"hits", 1}, {"damage", 12.5}}));
+}
+
 TEST_F(BattleReportTest, ASceneWithoutAHeroineIsNoBattle) {
     world.engine().SetScene(std::make_unique<Scene>(world.engine(), "menu"));
     Run(10);

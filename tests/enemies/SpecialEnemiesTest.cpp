@@ -66,13 +66,23 @@ TEST_F(SpecialEnemiesTest, TheBloodyKnightBurstsWhenHeFallsAndHurtsTheHeroineBes
     EXPECT_LT(battle->heroine().currenthealth, battle->heroine().maxhealth);
 }
 
-TEST_F(SpecialEnemiesTest, AMinerLeavesAMineWhereHeFalls) {
-    es::test::EnemyParts knight = Enemy("enemies/MinerKnight");
-    world.Step(2, kDt);
-    Kill(knight);
+TEST_F(SpecialEnemiesTest, AMinerLaysAMineAtHisFeetEveryFourSecondsWhileTheHeroineIsNear) {
+    es::test::AddFloor(world, -7.5f);
+    es::test::EnemyParts miner = Enemy("enemies/MinerKnight");
+    world.StepSeconds(3.9f, kDt);
+    EXPECT_EQ(world.scene().Find("EnemyMine"), nullptr);
+    world.StepSeconds(0.2f, kDt);
     GameObject* mine = world.scene().Find("EnemyMine");
     ASSERT_NE(mine, nullptr);
-    EXPECT_NEAR(mine->transform().position().x, 0.0f, 1.0f);
+    EXPECT_NEAR(mine->transform().position().x, miner.root->transform().position().x, 1.0f);
+
+    // Far from her he lays none.
+    battle->heroine().transform().SetPosition({800.0f, 0.0f, 0.0f});
+    mine->transform().SetPosition({-300.0f, 0.0f, 0.0f});
+    world.StepSeconds(5.0f, kDt);
+    int mines = 0;
+    for (GameObject* root : world.scene().roots()) mines += root->name() == "EnemyMine";
+    EXPECT_EQ(mines, 1);
 }
 
 }  // namespace

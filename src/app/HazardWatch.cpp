@@ -1,0 +1,60 @@
+#include "app/HazardWatch.h"
+
+#include <cmath>
+
+#include "enemies/MobExplosionDmg.h"
+#include "enemies/MobMineExplosionSpawn.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/Scene.h"
+
+namespace es::app {
+
+using platform::GameObject;
+using platform::Vec3;
+
+namespace {
+
+/// How far a blast reaches from its centre: its region's radius, or half its box.
+float Reach(const GameObject& blast) {
+    const Vec3 scale = blast.transform().localScale();
+    const float s = std::fmax(std::fabs(scale.x), std::fabs(scale.y));
+    if (const auto* circle = blast.GetComponent<platform::CircleCollider2D>()) return circle->radius * s;
+    if (const auto* box = blast.GetComponent<platform::BoxCollider2D>())
+        return 0.5f * std::fmax(box->size.x, box->size.y) * s;
+    return 0.0f;
+}
+
+}  // namespace
+
+int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
+    // Blasts and mines are made at the top of the scene, never as children.
+    for (GameObject* root : scene.roots()) {
+        if (!root->activeInHierarchy() || root->IsDestroying() ||
+            !root->GetComponent<game::MobExplosionDmg>())
+            continue;
+        const Vec3 p = root->transform().position();
+        if (std::hypot(p.x - at.x, p.y - at.y) > Reach(*root) + margin) continue;
+        if (lastBlast_.get() != root) {
+            lastBlast_ = root;
+            ++counts_.blastsFled;
+        }
+        return at.x >= p.x ? 1 : -1;
+    }
+    return 0;
+}
+
+bool HazardWatch::MineAhead(platform::Scene& scene, Vec3 feet, int dir, float halfWidth, float look) const {
+    if (dir == 0) return false;
+    const float front = feet.x + static_cast<float>(dir) * halfWidth;
+    for (GameObject* root : scene.roots()) {
+        if (!root->activeInHierarchy() || root->IsDestroying() ||
+            !root->GetComponent<game::MobMineExplosionSpawn>())
+            continue;
+        const Vec3 p = root->transform().position();
+        const float ahead = (p.x - front) * static_cast<float>(dir);
+        if (ahead >= -halfWidth && ahead <= look && std::fabs(p.y - feet.y) <= 6.0f) return true;
+    }
+    return false;
+}
+
+}  // namespace es::app

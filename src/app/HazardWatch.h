@@ -1,0 +1,40 @@
+// What the headless heroine keeps an eye on besides the enemies: the mines they
+// lay, which she jumps over rather than walks into, and the blasts that go off
+// near her, which she backs away from rather than walk into. It only reads the
+// scene, like the rest of the pilot.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+
+namespace es::platform {
+class Scene;
+}
+
+namespace es::app {
+
+class HazardWatch {
+  public:
+    struct Counts {
+        int minesJumped = 0;  ///< jumps taken over an enemy mine in her way
+        int blastsFled = 0;   ///< enemy blasts she backed away from
+    };
+
+    /// -1 or +1: the way out of an enemy blast that is going off within `margin` of
+    /// its reach from her; 0 when there is none.
+    int WayOutOfBlast(platform::Scene& scene, platform::Vec3 at, float margin);
+    /// Whether an enemy mine lies on the ground at her feet's height, between her front
+    /// and `look` units beyond it, in direction `dir`.
+    bool MineAhead(platform::Scene& scene, platform::Vec3 feet, int dir, float halfWidth, float look) const;
+    /// She jumps because of a mine (counted once per jump).
+    void JumpedOverMine() { ++counts_.minesJumped; }
+
+    const Counts& counts() const { return counts_; }
+
+  private:
+    Counts counts_;
+    platform::Ref<platform::GameObject> lastBlast_;
+};
+
+}  // namespace es::app
