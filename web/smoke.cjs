@@ -156,10 +156,10 @@ async function main() {
     if (state.buttons.some((b) => b.path.endsWith('SkipButton'))) {
       await shot(page, '03-guide.png');
       await tap(page, cdp, 'SkipButton', state);
-      check(true, 'the first battle opens the guide, and its skip button goes on', `scene ${state.scene}`);
+      check(true, 'the first battle opens the guide first, and its skip button goes on', `scene ${state.scene}`);
     }
-    state = await waitFor(page, 'the battle', (s) => s.heroine && s.buttons.some((b) => b.path.endsWith('Controls/Right')),
-      20000);
+    state = await waitFor(page, 'the battle',
+      (s) => s.scene === 'battle' && s.heroine && s.buttons.some((b) => b.path.endsWith('Controls/Right')), 20000);
     check(true, 'the start button opens the battle', `scene ${state.scene}`);
     await sleep(1500);  // let her land and the first wave come in
     state = await probe(page);
