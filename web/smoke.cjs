@@ -140,11 +140,22 @@ async function main() {
     check(dpr.canvas[0] === PHONE.width * PHONE.deviceScaleFactor,
       'the canvas has the screen\'s own pixels (high density)', `${dpr.canvas.join('x')} for ${dpr.css.join('x')} CSS px at ratio ${dpr.ratio}`);
     await shot(page, '01-language-panel.png');
+    const audio = () => page.evaluate(() => {
+      const sdl = window.Module && Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    });
+    // Headless Chromium lets pages play at once; a phone's browser does not. Suspending the
+    // context first is what a phone does, so the first touch must start it again.
+    await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.suspend());
+    const soundBefore = await audio();
 
     await tap(page, cdp, 'LanguagePanel/UkrButton', state);
     state = await waitFor(page, 'the menu after choosing a language',
       (s) => s.store.LanguageSelected === 1 && s.buttons.some((b) => b.path.endsWith('MenuPanel/StartButton')));
     check(state.store.Ukr === 1, 'a tap on the Ukrainian button chooses it and shows the menu');
+    const soundAfter = await audio();
+    check(soundBefore === 'suspended' && soundAfter === 'running',
+      'the sound starts with the first touch, not before', `audio ${soundBefore} -> ${soundAfter}`);
     const fullscreen = await page.evaluate(() => !!document.fullscreenElement);
     check(true, 'full screen asked for on the first tap', fullscreen ? 'granted' : 'not granted by headless Chromium');
     await shot(page, '02-menu.png');
@@ -175,6 +186,30 @@ async function main() {
     await fingerUp(cdp);
     check(held.heroine.x > before + 0.5, 'holding the right button walks her right',
       `x ${before.toFixed(2)} -> ${held.heroine.x.toFixed(2)}`);
+
+    // ---- two fingers at once: walking right and jumping ----
+    await sleep(800);  // back on the ground
+    const ground = await probe(page);
+    const jump = buttonAt(ground, 'Controls/Jump');
+    const walk = { x: right.x, y: right.y, id: 101, radiusX: 4, radiusY: 4, force: 1 };
+    const hop = { x: jump.x, y: jump.y, id: 102, radiusX: 4, radiusY: 4, force: 1 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [walk] });
+    await sleep(150);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [walk, hop] });
+    let highest = ground.heroine.y;
+    for (let i = 0; i < 10; i++) {
+      await sleep(40);
+      const now = await probe(page);
+      highest = Math.max(highest, now.heroine.y);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [walk] });
+    await sleep(300);
+    const both = await probe(page);
+    await shot(page, '05b-walk-and-jump.png');
+    await fingerUp(cdp);
+    check(highest > ground.heroine.y + 0.2 && both.heroine.x > ground.heroine.x + 0.5,
+      'two fingers at once: she jumps while walking right',
+      `x ${ground.heroine.x.toFixed(2)} -> ${both.heroine.x.toFixed(2)}, y ${ground.heroine.y.toFixed(2)} up to ${highest.toFixed(2)}`);
 
     // ---- frame times in the battle ----
     await page.evaluate(() => { window.esStats.turnMs = []; });
@@ -259,6 +294,14 @@ async function main() {
     check(state.store.LanguageSelected === 1 && state.store.Ukr === 1,
       'after a browser restart the progress is still there');
     figures.secondLoadFirstFrameMs = restarted.loadMs;
+
+    // ---- held upright, a phone is asked to turn ----
+    await restarted.page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+    await sleep(300);
+    const upright = await restarted.page.evaluate(() =>
+      getComputedStyle(document.getElementById('turn')).display !== 'none');
+    await shot(restarted.page, '09-upright.png');
+    check(upright, 'held upright, the page asks to turn the phone sideways');
   } catch (e) {
     check(false, 'the smoke test ran to its end', e.stack || String(e));
   } finally {
