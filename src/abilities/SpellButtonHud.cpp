@@ -1,6 +1,7 @@
 #include "abilities/SpellButtonHud.h"
 
 #include "abilities/AttackButton.h"
+#include "abilities/MineScript.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "abilities/StaffScriptSimpleFireBall.h"
@@ -38,6 +39,9 @@ void SpellButtonHud::LateUpdate() {
     } else if (const StaffScriptSimpleFireBall* s = simple.get()) {
         cost = simpleRain ? s->manaToWasteForRain : s->manaToWasteForFireBall;
         waitShare = s->cast ? 1.0f : Share(s->timeBtwShots, s->startTimeBtwShots);
+    } else if (const MineScript* s = mine.get()) {
+        cost = s->manaToWaste;
+        waitShare = s->cast ? 1.0f : Share(s->timeBtwShots, s->startTimeBtwShots);
     } else if (const AttackButton* s = dive.get()) {
         cost = s->manaToWaste;
         waitShare = s->AllowUse ? 0.0f : 1.0f;
@@ -64,6 +68,7 @@ void SpellButtonHud::Describe(platform::TypeBuilder& t) {
     t.Field("simple", &SpellButtonHud::simple);
     t.Field("simpleRain", &SpellButtonHud::simpleRain);
     t.Field("dive", &SpellButtonHud::dive);
+    t.Field("mine", &SpellButtonHud::mine);
     t.Field("button", &SpellButtonHud::button);
     t.Field("costText", &SpellButtonHud::costText);
     t.Field("shade", &SpellButtonHud::shade);

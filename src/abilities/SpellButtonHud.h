@@ -16,6 +16,7 @@ class Text;
 namespace es::game {
 
 class AttackButton;
+class MineScript;
 class StaffScript;
 class StaffScriptBall;
 class StaffScriptSimpleFireBall;
@@ -29,6 +30,7 @@ class SpellButtonHud : public platform::Behaviour {
     platform::Ref<StaffScriptSimpleFireBall> simple;
     /// The dive from the air: its wait is the rest of a jump that has had its dive.
     platform::Ref<AttackButton> dive;
+    platform::Ref<MineScript> mine;
     /// With `simple`: the button casts its rain (else its fireball).
     bool simpleRain = false;
 

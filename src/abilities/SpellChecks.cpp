@@ -4,6 +4,14 @@
 #include <functional>
 #include <memory>
 
+#include "abilities/AtShift.h"
+#include "abilities/AttackButton.h"
+#include "abilities/AttackFromAir.h"
+#include "abilities/ExplosionDestroyer.h"
+#include "abilities/FireeExplode.h"
+#include "abilities/MineExplosionSpawn.h"
+#include "abilities/MineFly.h"
+#include "abilities/MineScript.h"
 #include "abilities/Projectile.h"
 #include "abilities/Projectile1.h"
 #include "abilities/Projectileplus44.h"
@@ -15,9 +23,11 @@
 #include "combat/FireBallExplodeTrigger.h"
 #include "combat/FireBallMultiStrike.h"
 #include "combat/RainExplodeTrigger.h"
+#include "flow/SetFalse.h"
 #include "platform/data/AssetDb.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -95,6 +105,87 @@ class Checker {
             if (!c->projectileBall) Problem(go, "StaffScriptSimpleFireBall", "projectileBall is not set");
             if (!c->projectileRain) Problem(go, "StaffScriptSimpleFireBall", "projectileRain is not set");
         }
+        CheckMines(go, collider);
+        CheckDive(go);
+    }
+
+    /// The mine button's flying mine, the placed mine it becomes and its explosion.
+    void CheckMines(const GameObject& go, const platform::Collider2D* collider) {
+        if (const auto* c = go.GetComponent<MineScript>()) {
+            if (!c->projectile)
+                Problem(go, "MineScript", "projectile is not set: the mine button lays nothing");
+            else if (!RootCarries<MineFly>(*c->projectile))
+                Problem(
+                    go, "MineScript",
+                    "its projectile \"" + c->projectile->name() + "\" carries no MineFly: it never settles");
+        }
+        if (const auto* m = go.GetComponent<MineFly>()) {
+            if (!collider) Problem(go, "MineFly", "no collider on the object: it falls through everything");
+            const auto* body = go.GetComponent<platform::Rigidbody2D>();
+            if (!body || body->bodyType != platform::BodyType2D::Dynamic)
+                Problem(go, "MineFly", "no dynamic Rigidbody2D on the object: it never falls");
+            if (!m->Mine)
+                Problem(go, "MineFly", "Mine is not set: nothing is placed where it lands");
+            else if (!RootCarries<MineExplosionSpawn>(*m->Mine))
+                Problem(go, "MineFly", "its Mine \"" + m->Mine->name() + "\" carries no MineExplosionSpawn");
+        }
+        if (const auto* m = go.GetComponent<MineExplosionSpawn>()) {
+            if (!collider || collider->isTrigger)
+                Problem(go, "MineExplosionSpawn",
+                        "it needs a solid collider: enemies only set it off by running into it");
+            if (go.tag() == "Untagged")
+                Problem(go, "MineExplosionSpawn", "tag \"Untagged\": knights hop over untagged things");
+            if (!m->Explosion) {
+                Problem(go, "MineExplosionSpawn", "Explosion is not set: it goes off with nothing");
+            } else {
+                if (!EffectDeals(*m->Explosion))
+                    Problem(go, "MineExplosionSpawn",
+                            "its Explosion \"" + m->Explosion->name() + "\" carries no damage dealer (" +
+                                kDealers + "): it hurts nobody");
+                if (!RootCarries<FireeExplode>(*m->Explosion) &&
+                    !RootCarries<ExplosionDestroyer>(*m->Explosion))
+                    Problem(go, "MineExplosionSpawn",
+                            "its Explosion \"" + m->Explosion->name() +
+                                "\" carries neither FireeExplode nor ExplosionDestroyer: it never goes away");
+            }
+        }
+        if (const auto* f = go.GetComponent<FireeExplode>()) {
+            if (!f->col)
+                Problem(go, "FireeExplode", "col is not set: the blast hurts for as long as it lasts");
+            if (!(f->destroyObj > 0.0f)) Problem(go, "FireeExplode", "destroyObj is not above 0");
+        }
+        if (const auto* f = go.GetComponent<ExplosionDestroyer>(); f && !f->col)
+            Problem(go, "ExplosionDestroyer", "col is not set: the blast hurts for as long as it lasts");
+    }
+
+    /// The air-attack button, the dive object, its landing blast and its clean-up.
+    void CheckDive(const GameObject& go) {
+        if (const auto* b = go.GetComponent<AttackButton>()) {
+            if (!platform::FindComponentOn<AttackFromAir>(b->AttackFromAirActivator.get()))
+                Problem(
+                    go, "AttackButton",
+                    "AttackFromAirActivator is not an object with AttackFromAir: the press starts no dive");
+            if (!b->rb) Problem(go, "AttackButton", "rb is not set: the dive cannot make her heavy");
+        }
+        if (const auto* d = go.GetComponent<AttackFromAir>()) {
+            if (!platform::FindComponentOn<DmgOnCollide>(d->attackTrigger.get()))
+                Problem(go, "AttackFromAir",
+                        "attackTrigger is not an object with DmgOnCollide: the landing hurts nobody");
+            if (!platform::FindComponentOn<SetFalse>(d->Destroyer.get()))
+                Problem(go, "AttackFromAir",
+                        "Destroyer is not an object with SetFalse: the dive never ends and she stays heavy");
+            if (!d->m_GroundCheck || d->m_WhatIsGround == 0)
+                Problem(go, "AttackFromAir", "m_GroundCheck or m_WhatIsGround is not set: she never lands");
+        }
+        if (const auto* a = go.GetComponent<AtShift>(); a && (!a->AttackFromAir || !a->m_GroundCheck))
+            Problem(go, "AtShift",
+                    "AttackFromAir or m_GroundCheck is not set: the dive button is never usable");
+    }
+
+    template <class T>
+    bool RootCarries(const platform::Template& templ) {
+        GameObject* root = templ.Build(scratch_);
+        return root && root->GetComponent<T>();
     }
 
     void CheckFlying(const GameObject& go, const char* component, const platform::Collider2D* collider) {

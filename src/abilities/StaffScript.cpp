@@ -1,8 +1,7 @@
 #include "abilities/StaffScript.h"
 
-#include "abilities/CasterMana.h"
+#include "abilities/DelayedRelease.h"
 #include "combat/CombatLog.h"
-#include "combat/ManaScript.h"
 #include "platform/presentation/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -15,11 +14,7 @@ const platform::AnimatorParam kCastParam("CastFireball");
 }  // namespace
 
 void StaffScript::FireBallSpawn() {
-    ReadHeroineMana(*this, stats1, mana);
-    if (!(mana >= manaToWaste) || cast) return;
-    if (platform::Button* button = ToDisableWhileCast.get()) button->interactable = false;
-    cast = true;
-    Invoke("LetAttackTrue", kArmDelay);
+    PressDelayedRelease(*this);
 }
 
 void StaffScript::LetAttackTrue() {
@@ -31,23 +26,8 @@ void StaffScript::LetAttackFalse() {
 }
 
 void StaffScript::Update() {
-    ReadHeroineMana(*this, stats1, mana);
-    // The cooldown runs only while she has the mana for the spell.
-    if (ManaScript* heroine = stats1.get(); heroine && mana >= manaToWaste) {
-        if (timeBtwShots > 0.0f) {
-            timeBtwShots -= deltaTime();
-        } else if (LetAttack) {
-            heroine->ChangeMana(-manaToWaste);
-            const platform::GameObject* point = shotPoint.get();
-            const platform::Vec3 at = point ? point->transform().position() : transform().position();
-            if (platform::GameObject* spell = Instantiate(projectile, at, transform().rotation()))
-                engine().Get<CombatLog>().Cast(CombatLog::OfSpellTag(spell->tag()));
-            cast = false;
-            LetAttack = false;
-            timeBtwShots = startTimeBtwShots;
-            if (platform::Button* button = ToDisableWhileCast.get()) button->interactable = true;
-        }
-    }
+    if (platform::GameObject* spell = StepDelayedRelease(*this))
+        engine().Get<CombatLog>().Cast(CombatLog::OfSpellTag(spell->tag()));
     if (platform::Animator* a = anim.get()) a->SetBool(kCastParam, cast);
 }
 

@@ -42,9 +42,6 @@ class StaffScript : public platform::Behaviour {
     /// The spell button, locked while a cast is under way.
     platform::Ref<platform::Button> ToDisableWhileCast;
 
-    /// Seconds from a press until the spell is armed.
-    static constexpr float kArmDelay = 0.44f;
-
     void Update() override;
 
     /// The spell button.

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "abilities/AttackButton.h"
+#include "abilities/MineExplosionSpawn.h"
+#include "abilities/MineFly.h"
+#include "abilities/MineScript.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "combat/ManaScript.h"
@@ -61,9 +65,13 @@ void Autopilot::Bind(Scene& scene) {
     strike_ = find(layout_.strike);
     fireball_ = find(layout_.fireball);
     rain_ = find(layout_.rain);
+    dive_ = find(layout_.dive);
+    mine_ = find(layout_.mine);
     mana_ = platform::FindComponentOn<game::ManaScript>(heroine_.get());
     fireballCaster_ = platform::FindComponentOn<game::StaffScriptBall>(heroine_.get());
     rainCaster_ = platform::FindComponentOn<game::StaffScript>(heroine_.get());
+    diveCaster_ = platform::FindComponentOn<game::AttackButton>(heroine_.get());
+    mineCaster_ = platform::FindComponentOn<game::MineScript>(heroine_.get());
     healthBar_ = platform::FindComponentOn<platform::Slider>(find(layout_.healthBar));
     gameOver_ = find(layout_.gameOverPanel);
     newBattle_ = find(layout_.newBattle);
@@ -138,6 +146,10 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing) {
     if (frame_ - lastCast_ < tuning_.castEvery) return;
     const Vec3 at = heroine.transform().position();
     const float mana = Mana();
+    if (Dive(scene, at) || LayMine(scene, at, facing)) {
+        lastCast_ = frame_;
+        return;
+    }
     // The rain first: it is dear, so it waits for a crowd under it.
     if (const game::StaffScript* rain = rainCaster_.get(); rain && !rain->cast && mana >= rain->manaToWaste) {
         const Vec3 under{at.x + static_cast<float>(facing) * tuning_.rainAhead, at.y, at.z};
@@ -159,6 +171,46 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing) {
         lastCast_ = frame_;
         ++presses_.fireballs;
     }
+}
+
+bool Autopilot::WorthADive(Scene& scene, Vec3 at) const {
+    const game::AttackButton* dive = diveCaster_.get();
+    if (!dive || Mana() < dive->manaToWaste + tuning_.manaReserve) return false;
+    return EnemiesAround(scene, at, tuning_.diveHalfWidth, tuning_.diveHeight) >= tuning_.diveCrowd;
+}
+
+bool Autopilot::Dive(Scene& scene, Vec3 at) {
+    const game::AttackButton* dive = diveCaster_.get();
+    if (!dive || Grounded() || !dive->AllowUse || Mana() < dive->manaToWaste) return false;
+    // Counted below her only: the crowd she lands on.
+    const Vec3 below{at.x, at.y - 0.5f * tuning_.diveHeight, at.z};
+    if (EnemiesAround(scene, below, tuning_.diveHalfWidth, 0.5f * tuning_.diveHeight) < tuning_.diveCrowd)
+        return false;
+    if (!platform::ClickButton(dive_.get())) return false;
+    ++presses_.dives;
+    return true;
+}
+
+bool Autopilot::LayMine(Scene& scene, Vec3 at, int facing) {
+    const game::MineScript* mine = mineCaster_.get();
+    if (!mine || mine->cast || mine->timeBtwShots > 0.0f || !Grounded()) return false;
+    if (Mana() < mine->manaToWaste + tuning_.manaReserve) return false;
+    const Target ahead = NearestEnemy(scene, at, facing);
+    if (!ahead.found || std::fabs(ahead.position.y - at.y) > tuning_.fireballHeight) return false;
+    const float dx = std::fabs(ahead.position.x - at.x);
+    if (dx < tuning_.mineNear || dx > tuning_.mineFar) return false;
+    // Where it would fall, and the mines of hers already lying about.
+    const GameObject* point = mine->shotPoint.get();
+    const float fallsAt = point ? point->transform().position().x : at.x;
+    int lying = 0;
+    for (const GameObject* m : scene.FindGameObjectsWithTag("Mine")) {
+        if (!m->GetComponent<game::MineExplosionSpawn>() && !m->GetComponent<game::MineFly>()) continue;
+        if (std::fabs(m->transform().position().x - fallsAt) < tuning_.mineSpacing) return false;
+        if (++lying >= tuning_.mineLimit) return false;
+    }
+    if (!platform::ClickButton(mine_.get())) return false;
+    ++presses_.mines;
+    return true;
 }
 
 Autopilot::Target Autopilot::NearestEnemy(Scene& scene, Vec3 from, int side) const {
@@ -346,6 +398,8 @@ void Autopilot::Step(platform::Engine& engine) {
         }
         // Whatever she is doing, an enemy in front and in reach gets the staff.
         if (inReach && (toward == facing || std::fabs(dx) <= 3.0f)) strike = true;
+        // A crowd around her: up, and the dive comes down on it.
+        if (mode_ != Mode::Retreat && WorthADive(*scene, at)) jump = true;
     }
 
     // An enemy blast going off beside her: out of its way, whatever else she meant to do.

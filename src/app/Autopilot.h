@@ -24,7 +24,9 @@
 // potions panel (PotionPilot).
 // Walking, she jumps over an enemy mine in her way rather than set it off.
 // Whatever the mode, while her mana covers a spell she casts: fire rain on a crowd
-// standing where the rain falls, a fireball at an enemy in front and out of reach.
+// standing where the rain falls, a fireball at an enemy in front and out of reach,
+// a mine in the path of an enemy coming at her, and, with a crowd around her, a
+// jump and the dive from the air onto it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,8 @@ namespace es::game {
 class ManaScript;
 class StaffScript;
 class StaffScriptBall;
+class AttackButton;
+class MineScript;
 }  // namespace es::game
 
 namespace es::app {
@@ -60,6 +64,8 @@ struct AutopilotLayout {
     std::string strike = "Canvas/Controls/Attack";
     std::string fireball = "Canvas/Controls/FireBallButton";
     std::string rain = "Canvas/Controls/RainButton";
+    std::string dive = "Canvas/Controls/AirAttackButton";
+    std::string mine = "Canvas/Controls/MineButton";
     std::string healthBar = "Canvas/HUD/HealthBar";
     std::string gameOverPanel = "Canvas/GameOverPanel";
     std::string newBattle = "Canvas/GameOverPanel/NewBattleButton";
@@ -103,6 +109,20 @@ struct AutopilotTuning {
     float rainAhead = 34.0f;
     float rainHalfWidth = 20.0f;
     int rainCrowd = 3;
+    /// A crowd of `diveCrowd` enemies within `diveHalfWidth` of her is worth a jump
+    /// and the dive; she dives once the crowd is under her (within `diveHeight` below).
+    int diveCrowd = 2;
+    float diveHalfWidth = 22.0f;
+    float diveHeight = 40.0f;
+    /// A mine is laid for an enemy coming at her on her level from `mineNear` to
+    /// `mineFar` in front, unless one of hers already lies within `mineSpacing` of
+    /// where it would fall; at most `mineLimit` of them lie about at once.
+    float mineNear = 24.0f;
+    float mineFar = 90.0f;
+    float mineSpacing = 24.0f;
+    int mineLimit = 3;
+    /// Mana kept back for fireballs when she spends on a dive or a mine.
+    float manaReserve = 6.0f;
     /// Frames between two presses of the same spell button.
     int castEvery = 6;
     /// Frames between two strike presses and between two jump presses.
@@ -140,6 +160,8 @@ class Autopilot {
         int walks = 0;  ///< presses of left or right
         int fireballs = 0;
         int rains = 0;
+        int dives = 0;
+        int mines = 0;
         int newBattles = 0;
         int revives = 0;         ///< presses of the revive offer's video button
         int doubleCrystals = 0;  ///< presses of the double-crystals video button
@@ -184,6 +206,11 @@ class Autopilot {
     void PressStrike();
     /// Presses a spell button when the caster behind it has the mana and is free.
     void Cast(platform::Scene& scene, const platform::GameObject& heroine, int facing);
+    /// The dive: pressed in the air over a crowd. Whether a crowd around her is worth the jump.
+    bool Dive(platform::Scene& scene, platform::Vec3 at);
+    bool WorthADive(platform::Scene& scene, platform::Vec3 at) const;
+    /// A mine in the path of the nearest enemy in front.
+    bool LayMine(platform::Scene& scene, platform::Vec3 at, int facing);
     /// Enemies whose markers stand within `halfWidth` of x and `height` of y.
     int EnemiesAround(platform::Scene& scene, platform::Vec3 at, float halfWidth, float height) const;
     float Mana() const;
@@ -205,10 +232,12 @@ class Autopilot {
     platform::Ref<platform::GameObject> heroine_;
     platform::Ref<platform::PlatformerController> controller_;
     platform::Ref<platform::GameObject> feet_;
-    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_;
+    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_, dive_, mine_;
     platform::Ref<game::ManaScript> mana_;
     platform::Ref<game::StaffScriptBall> fireballCaster_;
     platform::Ref<game::StaffScript> rainCaster_;
+    platform::Ref<game::AttackButton> diveCaster_;
+    platform::Ref<game::MineScript> mineCaster_;
     platform::Ref<platform::Slider> healthBar_;
     platform::Ref<platform::GameObject> gameOver_, newBattle_;
     platform::Ref<platform::GameObject> revivePanel_, reviveButton_, doubleCrystals_;

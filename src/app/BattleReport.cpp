@@ -247,6 +247,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
         battle["autopilot"] = {{"strikes", p.strikes},
                                {"fireballs", p.fireballs},
                                {"rains", p.rains},
+                               {"dives", p.dives},
+                               {"mines", p.mines},
                                {"jumps", p.jumps},
                                {"walks", p.walks},
                                {"newBattles", p.newBattles},

@@ -8,9 +8,12 @@
 
 #include "abilities/AttackButton.h"
 #include "abilities/SpellButtonHud.h"
+#include "combat/CombatLog.h"
+#include "combat/EnemyHealth.h"
 #include "combat/ManaScript.h"
 #include "flow/Languages.h"
 #include "frontend/InputRouter.h"
+#include "platform/data/AssetDb.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
@@ -104,6 +107,40 @@ TEST_F(BattleSpellsTest, EveryJumpGivesOneDiveAndEveryLandingRestoresHerWeight) 
         EXPECT_EQ(body->gravityScale, normalGravity);
         EXPECT_FALSE(button->IsUsable());
     }
+}
+
+TEST_F(BattleSpellsTest, TheMineButtonLaysAMineOnTheGroundInFrontOfHerAndAKnightSetsItOff) {
+    GameObject* button = Find("Canvas/Controls/MineButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->FindChild("Cost")->GetComponent<Text>()->text, "10");
+    const auto* label = button->FindChild("Label")->GetComponent<es::game::Languages>();
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->Ukr.empty() || label->Rus.empty());
+    EXPECT_EQ(FindButtonAt(*engine->scene(), button->GetComponent<UiRect>()->CanvasRect().Center()),
+              button->GetComponent<Button>());
+    const float before = mana->currentmana;
+    keys->KeyDown("I");
+    keys->KeyUp("I");
+    EXPECT_FALSE(button->GetComponent<Button>()->IsUsable()) << "locked while she casts";
+    Run(90);
+    EXPECT_FLOAT_EQ(mana->currentmana, before - 10.0f);
+    GameObject* mine = engine->scene()->Find("Mine");
+    ASSERT_TRUE(mine) << "the flying mine settled";
+    EXPECT_FALSE(engine->scene()->Find("FlyingMine"));
+    const Vec3 at = mine->transform().position();
+    EXPECT_GT(at.x, heroine->transform().position().x + 4.0f) << "in front of her";
+    EXPECT_LT(at.y, 3.0f) << "lying on the ground";
+
+    TemplateRef knight = engine->Get<AssetDb>().LoadTemplate("enemies/SimpleKnight").templ;
+    ASSERT_TRUE(knight);
+    engine->scene()->Instantiate(knight, {at.x + 40.0f, 10.0f, 0.0f}, Rotation::Identity());
+    Run(4 * 60);
+    EXPECT_FALSE(engine->scene()->Find("Mine")) << "set off and gone";
+    const es::game::CombatLog::Tally& mines =
+        engine->Get<es::game::CombatLog>().of(es::game::DamageKind::Mine);
+    EXPECT_EQ(mines.casts, 1);
+    EXPECT_GE(mines.hits, 1);
+    EXPECT_GT(mines.damage, 0.0);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ namespace {
 const char* kBlast = R"({"root": {"name": "Blast", "tag": "FireBall", "layer": "PlayerAttack", "components": [
   {"type": "CircleCollider2D", "isTrigger": true, "radius": 6}, {"type": "FireBallExplodeTrigger"}]}})";
 const char* kPuff = R"({"root": {"name": "Puff", "components": [{"type": "SpriteRenderer"}]}})";
+const char* kMineBlast = R"({"root": {"name": "MineBlast", "tag": "Mine", "components": [
+  {"type": "CircleCollider2D", "isTrigger": true}, {"type": "ExplosionDmg"}, {"type": "FireeExplode", "col": {"object": "."}}]}})";
+const char* kPlaced = R"({"root": {"name": "Placed", "tag": "Mine", "components": [{"type": "Rigidbody2D"},
+  {"type": "BoxCollider2D"}, {"type": "MineExplosionSpawn", "Explosion": {"template": "effects/MineBlast"}}]}})";
 
 struct CheckCase {
     const char* name;
@@ -58,6 +62,42 @@ const CheckCase kCases[] = {
      R"({"root": {"name": "Spell", "tag": "FireBall", "components": [{"type": "CircleCollider2D", "isTrigger": true},
         {"type": "Projectile1", "destroyEffect": {"template": "effects/Blast"}}]}})",
      "component Projectile1: lifeTime is not above 0"},
+    {"AFlyingMineThatSettlesIsFine",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D"},
+        {"type": "MineFly", "Mine": {"template": "spells/Placed"}}]}})",
+     ""},
+    {"AFlyingMineWithoutABodyNeverFalls",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "CircleCollider2D"},
+        {"type": "MineFly", "Mine": {"template": "spells/Placed"}}]}})",
+     "component MineFly: no dynamic Rigidbody2D on the object"},
+    {"AFlyingMineThatPlacesNoMine",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D"},
+        {"type": "MineFly", "Mine": {"template": "effects/Puff"}}]}})",
+     "its Mine \"effects/Puff\" carries no MineExplosionSpawn"},
+    {"APlacedMineThatEnemiesCannotRunInto",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "BoxCollider2D", "isTrigger": true},
+        {"type": "MineExplosionSpawn", "Explosion": {"template": "effects/MineBlast"}}]}})",
+     "component MineExplosionSpawn: it needs a solid collider"},
+    {"AnUntaggedPlacedMineIsHoppedOver",
+     R"({"root": {"name": "Spell", "components": [{"type": "BoxCollider2D"},
+        {"type": "MineExplosionSpawn", "Explosion": {"template": "effects/MineBlast"}}]}})",
+     "knights hop over untagged things"},
+    {"AMineWhoseBlastNeverGoes",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "BoxCollider2D"},
+        {"type": "MineExplosionSpawn", "Explosion": {"template": "effects/Blast"}}]}})",
+     "carries neither FireeExplode nor ExplosionDestroyer"},
+    {"ABlastTimerWithoutItsCollider",
+     R"({"root": {"name": "Spell", "tag": "Mine", "components": [{"type": "CircleCollider2D", "isTrigger": true},
+        {"type": "ExplosionDmg"}, {"type": "ExplosionDestroyer"}]}})",
+     "component ExplosionDestroyer: col is not set"},
+    {"ADiveThatNeverEnds",
+     R"({"root": {"name": "Spell", "components": [{"type": "AttackFromAir", "attackTrigger": {"object": "Blast"},
+        "m_GroundCheck": {"object": "."}, "m_WhatIsGround": ["Ground"]}], "children": [{"name": "Blast", "tag": "Ulta",
+        "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "DmgOnCollide"}]}]}})",
+     "component AttackFromAir: Destroyer is not an object with SetFalse"},
+    {"ADiveButtonWithNoDive",
+     R"({"root": {"name": "Spell", "components": [{"type": "Rigidbody2D"}, {"type": "AttackButton", "rb": {"object": "."}}]}})",
+     "component AttackButton: AttackFromAirActivator is not an object with AttackFromAir"},
 };
 
 class SpellChecksTest : public ::testing::TestWithParam<CheckCase> {
@@ -68,6 +108,8 @@ class SpellChecksTest : public ::testing::TestWithParam<CheckCase> {
         fs::remove_all(dir);
         Write("templates/effects/Blast.json", kBlast);
         Write("templates/effects/Puff.json", kPuff);
+        Write("templates/effects/MineBlast.json", kMineBlast);
+        Write("templates/spells/Placed.json", kPlaced);
     }
     void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& relative, const std::string& text) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "abilities/AttackButton.h"
+#include "abilities/MineExplosionSpawn.h"
+#include "abilities/MineScript.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "app/Autopilot.h"
@@ -369,6 +372,57 @@ TEST_F(AutopilotSpellTest, RainsOnACrowdWhereTheRainFalls) {
     Play(60);
     EXPECT_EQ(pilot.presses().rains, 1);
     EXPECT_FLOAT_EQ(mana->currentmana, 5.0f);
+}
+
+/// The spell arena with the dive and the mine behind their buttons too.
+struct DiveAndMineArena : SpellArena {
+    DiveAndMineArena() {
+        GameObject* controls = world.scene().FindAnyByPath("Canvas/Controls");
+        dive = heroine->AddComponent<es::game::AttackButton>();
+        diveButton = MakeButton("AirAttackButton", controls);
+        diveButton->onClick.push_back(EventCall{heroine, "AttackButton", "AttackFromAirActivator1", {}});
+        mine = heroine->AddComponent<es::game::MineScript>();
+        mine->startTimeBtwShots = 1.0f;
+        mine->shotPoint = world.Create("MinePoint", heroine);
+        mine->shotPoint->transform().SetLocalPosition({16.0f, 0.0f, 0.0f});
+        // A laid mine lies where it is dropped.
+        mine->projectile = MakeTemplate("Mine", [](Scene& scene) {
+            GameObject* go = scene.CreateObject("Mine");
+            go->SetTag("Mine");
+            go->AddComponent<es::game::MineExplosionSpawn>();
+            return go;
+        });
+        mineButton = MakeButton("MineButton", controls);
+        mineButton->onClick.push_back(EventCall{heroine, "MineScript", "MineSpawn", {}});
+        mine->ToDisableWhileCast = mineButton;
+    }
+    es::game::AttackButton* dive = nullptr;
+    es::game::MineScript* mine = nullptr;
+    Button* diveButton = nullptr;
+    Button* mineButton = nullptr;
+};
+
+class AutopilotDiveAndMineTest : public ::testing::Test, public DiveAndMineArena {};
+
+TEST_F(AutopilotDiveAndMineTest, LaysOneMineInThePathOfAnEnemyComingAtHer) {
+    Enemy({70.0f, 9.0f});
+    Begin(40.0f);
+    Play(120);
+    EXPECT_EQ(pilot.presses().mines, 1) << "a second would fall on the first";
+    EXPECT_EQ(world.scene().FindGameObjectsWithTag("Mine").size(), 1u);
+}
+
+TEST_F(AutopilotDiveAndMineTest, JumpsAndDivesOntoACrowdButNotOntoOneEnemy) {
+    Enemy({10.0f, 9.0f});
+    Begin(60.0f);
+    Play(90);
+    EXPECT_EQ(pilot.presses().dives, 0);
+
+    Enemy({-12.0f, 9.0f});
+    Play(90);
+    EXPECT_EQ(pilot.presses().dives, 1);
+    EXPECT_GE(pilot.presses().jumps, 1);
+    EXPECT_LE(mana->currentmana, 45.0f);
 }
 
 // ---- the same scene gives the same presses ------------------------------------------
