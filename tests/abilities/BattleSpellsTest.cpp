@@ -9,6 +9,7 @@
 #include "abilities/AttackButton.h"
 #include "abilities/SpellButtonHud.h"
 #include "combat/CombatLog.h"
+#include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "combat/ManaScript.h"
 #include "flow/Languages.h"
@@ -21,6 +22,7 @@
 #include "platform/services/Random.h"
 #include "platform/store/ProgressStore.h"
 #include "platform/ui/Ui.h"
+#include "progress/StoreKeys.h"
 
 using namespace es::platform;
 
@@ -30,8 +32,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class BattleSpellsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine = std::make_unique<Engine>(ProgressStore::InMemory(), std::make_unique<SeededRandom>(1));
+    void SetUp() override { Load({}); }
+    /// The battle, with these perks owned.
+    void Load(std::initializer_list<const es::game::IntKey*> perks) {
+        auto store = ProgressStore::InMemory();
+        for (const es::game::IntKey* perk : perks) perk->Set(*store, 1);
+        es::game::keys::FeatureReset3d.Set(*store, 1);  // an installation past the one-time perk reset
+        engine = std::make_unique<Engine>(std::move(store), std::make_unique<SeededRandom>(1));
         SceneLoadResult loaded = SceneLoader(*engine).LoadBuildIndex(1);
         for (const std::string& e : loaded.errors) ADD_FAILURE() << e;
         ASSERT_TRUE(loaded.scene);
@@ -141,6 +148,27 @@ TEST_F(BattleSpellsTest, TheMineButtonLaysAMineOnTheGroundInFrontOfHerAndAKnight
     EXPECT_EQ(mines.casts, 1);
     EXPECT_GE(mines.hits, 1);
     EXPECT_GT(mines.damage, 0.0);
+}
+
+class BattleSpellsPerkTest : public BattleSpellsTest {
+  protected:
+    void SetUp() override {
+        Load({&es::game::keys::AirAttackImmunity, &es::game::keys::AirAttackMineTrigger});
+    }
+};
+
+TEST_F(BattleSpellsPerkTest, WithTheDivePerksSheIsImmuneInTheAirAndTheLandingBlastCarriesAMineBlast) {
+    auto* health = heroine->GetComponent<es::game::Damage>();
+    JumpUp();
+    ASSERT_TRUE(ClickButton(Find("Canvas/Controls/AirAttackButton")));
+    EXPECT_TRUE(health->Immune);
+    const float before = health->currenthealth;
+    health->ChangeHealth(-5.0f);
+    EXPECT_EQ(health->currenthealth, before);
+    Run(60);
+    EXPECT_FALSE(health->Immune);
+    EXPECT_TRUE(Find("Character/AirAttack/DiveBlast/MineBlast")->activeSelf())
+        << "switched on with the blast";
 }
 
 }  // namespace
