@@ -25,13 +25,13 @@ struct DefaultKey {
 // battle, resumes from the pause panel, and otherwise goes back; it also closes
 // a rewarded video before its end (no reward).
 const DefaultKey kDefaultKeys[] = {
-    {"Left", {"Left", "LeftButton"}, "walk left"},
+    {"Left", {"Left", "LeftButton", "MoveLeftButton"}, "walk left"},
     {"A", {"Left", "LeftButton"}, "walk left"},
-    {"Right", {"Right", "RightButton"}, "walk right"},
+    {"Right", {"Right", "RightButton", "MoveRightButton"}, "walk right"},
     {"D", {"Right", "RightButton"}, "walk right"},
     {"Space", {"Jump", "JumpButton"}, "jump"},
     {"W", {"Jump", "JumpButton"}, "jump"},
-    {"Up", {"Jump", "JumpButton"}, "jump"},
+    {"Up", {"Jump", "JumpButton", "MoveUpButton"}, "jump"},
     {"J", {"Attack", "AttackButton", "MeleeButton"}, "strike"},
     {"K", {"FireBall", "FireBallButton"}, "fireball"},
     {"L", {"Rain", "RainButton"}, "fire rain"},
@@ -67,9 +67,19 @@ const DefaultKey kDefaultKeys[] = {
     {"Return", {"PlayButton", "OkButton", "ReviveButton", "NewBattleButton"}, "play, ok, revive or new battle"},
     // Not Return: that closes the tutorial's panels, and a press too many must not
     // throw the whole tutorial away.
-    {"Tab", {"SkipButton"}, "skip the tutorial"},
+    {"Tab", {"SkipButton", "NextControlButton"}, "skip the tutorial, next control (layout mode)"},
     // The game-over panel's double-crystals video.
     {"X", {"DoubleCrystalsButton"}, "double crystals"},
+    // The controls' layout mode, opened from the settings: the arrows move the chosen
+    // control (the layout mode's stand-ins are no buttons, so the arrows reach these).
+    {"B", {"ControlsLayoutButton"}, "button layout"},
+    {"Down", {"MoveDownButton"}, "move the control (arrows)"},
+    {"=", {"GrowButton"}, "bigger"},
+    {"Keypad +", {"GrowButton"}, "bigger"},
+    {"-", {"ShrinkButton"}, "smaller"},
+    {"Keypad -", {"ShrinkButton"}, "smaller"},
+    {"H", {"LeftHandedButton"}, "left-handed"},
+    {"Backspace", {"ResetLayoutButton"}, "reset the layout"},
 };
 
 // Keys that still move the heroine when a scene has no on-screen controls.
@@ -182,17 +192,35 @@ void InputRouter::PointerDown(int64_t id, Vec2 screen, const Viewport& viewport)
     if (!scene) return;
     if (Pointer* old = FindPointer(id)) {  // a lost "up": end that press first
         if (old->button) platform::ReleaseButton(old->button.get(), false);
+        if (platform::PointerSurface* surface = SurfaceOf(*old)) surface->SurfaceUp(id, old->last);
         DropPointer(id);
     }
     if (!viewport.Contains(screen)) return;
-    const platform::PointerHit hit = platform::HitTest(*scene, viewport.ScreenToCanvas(screen));
-    Pointer p{id, {}, {}};
+    const Vec2 canvas = viewport.ScreenToCanvas(screen);
+    const platform::PointerHit hit = platform::HitTest(*scene, canvas);
+    Pointer p{id, {}, {}, {}, canvas};
     if (hit.button && platform::PressButton(&hit.button->gameObject())) p.button = &hit.button->gameObject();
     if (hit.slider) {
-        hit.slider->SetFromCanvasPoint(viewport.ScreenToCanvas(screen));
+        hit.slider->SetFromCanvasPoint(canvas);
         p.slider = hit.slider;
     }
-    if (p.button || p.slider) pointers_.push_back(std::move(p));
+    if (hit.surface) {
+        p.surface = dynamic_cast<platform::Component*>(hit.surface);
+        hit.surface->SurfaceDown(id, canvas);
+    }
+    if (p.button || p.slider || p.surface) pointers_.push_back(std::move(p));
+}
+
+platform::PointerSurface* InputRouter::SurfaceOf(const Pointer& p) {
+    return dynamic_cast<platform::PointerSurface*>(p.surface.get());
+}
+
+void InputRouter::Scroll(Vec2 screen, float steps, const Viewport& viewport) {
+    platform::Scene* scene = engine_.scene();
+    if (!scene || !viewport.Contains(screen) || steps == 0.0f) return;
+    const Vec2 canvas = viewport.ScreenToCanvas(screen);
+    if (platform::PointerSurface* surface = platform::HitTest(*scene, canvas).surface)
+        surface->SurfaceScroll(canvas, steps);
 }
 
 void InputRouter::PointerMove(int64_t id, Vec2 screen, const Viewport& viewport) {
@@ -200,6 +228,11 @@ void InputRouter::PointerMove(int64_t id, Vec2 screen, const Viewport& viewport)
     Pointer* p = FindPointer(id);
     if (!scene || !p) return;
     const Vec2 canvas = viewport.ScreenToCanvas(screen);
+    if (p->surface) {
+        p->last = canvas;
+        if (platform::PointerSurface* surface = SurfaceOf(*p)) surface->SurfaceMove(id, canvas);
+        return;
+    }
     if (p->slider) {
         p->slider->SetFromCanvasPoint(canvas);
         return;
@@ -228,6 +261,8 @@ void InputRouter::PointerUp(int64_t id, Vec2 screen, const Viewport& viewport) {
         }
         platform::ReleaseButton(held, over);
     }
+    if (platform::PointerSurface* surface = SurfaceOf(*p))
+        surface->SurfaceUp(id, viewport.ScreenToCanvas(screen));
     DropPointer(id);
 }
 
@@ -287,8 +322,10 @@ void InputRouter::KeyUp(std::string_view keyName) {
 }
 
 void InputRouter::ReleaseAll() {
-    for (auto& p : pointers_)
+    for (auto& p : pointers_) {
         if (p.button) platform::ReleaseButton(p.button.get(), false);
+        if (platform::PointerSurface* surface = SurfaceOf(p)) surface->SurfaceUp(p.id, p.last);
+    }
     pointers_.clear();
     for (auto& layer : layers_) layer.ReleaseAll();
     if (!directKeys_.empty()) {
@@ -340,6 +377,16 @@ void InputRouter::Handle(const SDL_Event& e, const Viewport& viewport, int windo
         case SDL_FINGERUP:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
                 PointerUp(fingerId(e.tfinger), finger(e.tfinger), viewport);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                const float steps =
+                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                Scroll({static_cast<float>(x), static_cast<float>(y)}, steps, viewport);
+            }
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) KeyDown(KeyName(e.key.keysym.sym));

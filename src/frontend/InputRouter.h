@@ -50,6 +50,8 @@ class InputRouter {
     void PointerDown(int64_t id, platform::Vec2 screen, const Viewport& viewport);
     void PointerMove(int64_t id, platform::Vec2 screen, const Viewport& viewport);
     void PointerUp(int64_t id, platform::Vec2 screen, const Viewport& viewport);
+    /// The mouse wheel at a window point: `steps` up (positive) or down.
+    void Scroll(platform::Vec2 screen, float steps, const Viewport& viewport);
     void KeyDown(std::string_view keyName);
     void KeyUp(std::string_view keyName);
 
@@ -59,7 +61,7 @@ class InputRouter {
     /// Whether a finger has touched the screen (then no key hints are shown).
     bool touched() const { return touched_; }
 
-    /// Pointers holding a button or a slider now.
+    /// Pointers holding a button, a slider or a surface now.
     size_t activePointers() const { return pointers_.size(); }
 
   private:
@@ -67,7 +69,11 @@ class InputRouter {
         int64_t id;
         platform::Ref<platform::GameObject> button;
         platform::Ref<platform::Slider> slider;
+        // A surface that follows the pointer itself (the layout mode), kept by its component.
+        platform::Ref<platform::Component> surface;
+        platform::Vec2 last;
     };
+    static platform::PointerSurface* SurfaceOf(const Pointer& p);
     Pointer* FindPointer(int64_t id);
     void DropPointer(int64_t id);
     static bool HoldsInput(const platform::Button& button);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "frontend/InputRouter.h"
 #include "platform/presentation/Audio.h"
@@ -316,6 +319,75 @@ TEST(KeyName, UsesTheNamesOfTheKeyFiles) {
 
 namespace es::frontend {
 namespace {
+
+// Records what reaches a surface that follows pointers itself.
+class SurfaceProbe : public platform::Behaviour, public platform::PointerSurface {
+    ES_COMPONENT(SurfaceProbe)
+    std::vector<std::string> seen;
+    void SurfaceDown(int64_t p, Vec2 at) override { Note("down", p, at); }
+    void SurfaceMove(int64_t p, Vec2 at) override { Note("move", p, at); }
+    void SurfaceUp(int64_t p, Vec2 at) override { Note("up", p, at); }
+    void SurfaceScroll(Vec2 at, float steps) override {
+        seen.push_back("scroll " + std::to_string(static_cast<int>(steps)) + " " + Where(at));
+    }
+    static void Describe(platform::TypeBuilder&) {}
+
+  private:
+    static std::string Where(Vec2 at) {
+        return std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+               std::to_string(static_cast<int>(std::lround(at.y)));
+    }
+    void Note(const char* what, int64_t p, Vec2 at) {
+        seen.push_back(std::string(what) + " " + (p == InputRouter::kMousePointer ? "mouse" : "finger") +
+                       " " + Where(at));
+    }
+};
+
+TEST_F(InputRouterTest, ASurfaceFollowsFingersAndTheMouseWhereNoButtonTakesThem) {
+    GameObject* panel = world_.Create("Panel", canvas_);
+    auto* rect = panel->AddComponent<platform::UiRect>();
+    rect->anchorMin = {0.0f, 0.0f, 0.0f};
+    rect->anchorMax = {1.0f, 1.0f, 0.0f};
+    rect->size = {};
+    panel->AddComponent<platform::Image>();
+    auto* probe = panel->AddComponent<SurfaceProbe>();
+    GameObject* plate = world_.Create("Plate", panel);  // a picture on the surface, not a button
+    auto* plateRect = plate->AddComponent<platform::UiRect>();
+    plateRect->size = {200.0f, 200.0f, 0.0f};
+    plate->AddComponent<platform::Image>();
+    Button* button = AddButton("Done", 1600.0f, 800.0f);
+    Start();
+
+    Send(Finger(SDL_FINGERDOWN, 1, Screen(960.0f, 540.0f)));
+    Send(Finger(SDL_FINGERMOTION, 1, Screen(1000.0f, 500.0f)));
+    // The finger passes over a button: it stays the surface's.
+    Send(Finger(SDL_FINGERMOTION, 1, Screen(1700.0f, 900.0f)));
+    Send(Finger(SDL_FINGERUP, 1, Screen(1700.0f, 900.0f)));
+    EXPECT_FALSE(button->pressed());
+    EXPECT_EQ(clicks(), 0);
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 0, Screen(100.0f, 100.0f)));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    const Vec2 to = Screen(120.0f, 100.0f);
+    motion.motion.x = static_cast<Sint32>(to.x);
+    motion.motion.y = static_cast<Sint32>(to.y);
+    Send(motion);
+    // The window loses the player mid-drag: the surface hears the pointer go.
+    router_.ReleaseAll();
+    router_.Scroll(Screen(300.0f, 300.0f), 2.0f, kView);
+    router_.Scroll(Screen(1700.0f, 900.0f), 1.0f, kView);  // over the button: no surface there
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"down finger 960,540", "move finger 1000,500", "move finger 1700,900",
+                                        "up finger 1700,900", "down mouse 100,100", "move mouse 120,100",
+                                        "up mouse 120,100", "scroll 2 300,300"}));
+    EXPECT_EQ(router_.activePointers(), 0u);
+    // A button on the surface still takes its own presses.
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 0, Screen(1700.0f, 900.0f)));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 0, Screen(1700.0f, 900.0f)));
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(probe->seen.size(), 8u);
+}
 
 TEST_F(InputRouterTest, EachButtonNamesTheKeyThatPressesItUntilAFingerTouches) {
     Button* left = AddButton("Left", 100.0f, 400.0f);

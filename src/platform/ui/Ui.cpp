@@ -354,7 +354,8 @@ PointerHit HitTest(const Scene& scene, Vec2 canvasPoint) {
     });
     PointerHit hit;
     hit.object = top;
-    // The press goes to the nearest Button or Slider at or above what was hit.
+    // The press goes to the nearest Button or Slider at or above what was hit, or
+    // else to the nearest surface that follows pointers itself.
     for (GameObject* go = top; go; go = go->parent()) {
         Button* b = go->GetComponent<Button>();
         Slider* s = go->GetComponent<Slider>();
@@ -366,7 +367,14 @@ PointerHit HitTest(const Scene& scene, Vec2 canvasPoint) {
             if (s->interactable) hit.slider = s;
             break;
         }
+        if (!hit.surface)
+            for (const auto& c : go->components())
+                if (auto* surface = dynamic_cast<PointerSurface*>(c.get()); surface && c->IsLive()) {
+                    hit.surface = surface;
+                    break;
+                }
     }
+    if (hit.button || hit.slider) hit.surface = nullptr;
     return hit;
 }
 

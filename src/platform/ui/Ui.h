@@ -15,6 +15,7 @@
 // horizontal axis (-1 left, +1 right) and/or a virtual button ("Jump").
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -190,13 +191,31 @@ class Button : public Component {
 /// Visits every live widget object of the scene, back to front (the draw order).
 void ForEachUiObject(const Scene& scene, const std::function<void(GameObject&, const Rect&)>& visit);
 
+/// A component that follows pointers itself instead of being pressed: the
+/// controls' layout mode, where a finger drags a control, two fingers pinch it
+/// and the mouse wheel resizes it. A pointer that goes down on it (or on an
+/// object below it that no button or slider takes) reports to it until it
+/// lifts. Points are in canvas units; pointer ids are the front end's.
+class PointerSurface {
+  public:
+    virtual ~PointerSurface() = default;
+    virtual void SurfaceDown(int64_t pointer, Vec2 canvasPoint) = 0;
+    virtual void SurfaceMove(int64_t pointer, Vec2 canvasPoint) = 0;
+    /// Also when the pointer is lost (the window lost focus): no gesture stays open.
+    virtual void SurfaceUp(int64_t pointer, Vec2 canvasPoint) = 0;
+    /// The mouse wheel over the surface: `steps` up (positive) or down.
+    virtual void SurfaceScroll(Vec2 /*canvasPoint*/, float /*steps*/) {}
+};
+
 /// What the pointer hits at a canvas point: the topmost object that is a pointer
 /// target (a Button, a Slider, an Image or a Text marked as a raycast target), and
-/// the Button or Slider on it or on its nearest ancestor that would take the press.
+/// the Button or Slider on it or on its nearest ancestor that would take the press
+/// (or else the live PointerSurface there).
 struct PointerHit {
     GameObject* object = nullptr;
-    Button* button = nullptr;  ///< usable buttons only
-    Slider* slider = nullptr;  ///< interactable sliders only
+    Button* button = nullptr;           ///< usable buttons only
+    Slider* slider = nullptr;           ///< interactable sliders only
+    PointerSurface* surface = nullptr;  ///< live surfaces only, when no button or slider is there
 };
 PointerHit HitTest(const Scene& scene, Vec2 canvasPoint);
 /// The usable button that a press at the point would go to, or null (nothing
