@@ -2,6 +2,8 @@
 // and the "no mana" look.
 #include <gtest/gtest.h>
 
+#include "abilities/AttackButton.h"
+#include "abilities/MineScript.h"
 #include "abilities/SpellButtonHud.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
@@ -87,6 +89,42 @@ TEST_F(SpellButtonHudTest, TheRainsCooldownDrainsTheShade) {
     world.StepSeconds(1.0f);
     EXPECT_NEAR(shade->fillAmount(), 0.5f, 0.05f);
     EXPECT_TRUE(hud->waiting);
+}
+
+TEST_F(SpellButtonHudTest, TheMineButtonShowsItsCostCastAndCooldown) {
+    auto* mine = stage.heroine->AddComponent<es::game::MineScript>();
+    mine->projectile = stage.Spell("FlyingMine", "Mine");
+    mine->ToDisableWhileCast = stage.button;
+    mine->startTimeBtwShots = 1.0f;
+    hud->mine = mine;
+    stage.Begin(30.0f);
+    world.Step();
+    EXPECT_EQ(cost->text, "10");
+    EXPECT_FALSE(hud->waiting);
+    mine->MineSpawn();
+    world.StepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(shade->fillAmount(), 1.0f) << "casting";
+    world.StepSeconds(0.75f);  // released 0.5 s ago: half the cooldown to go
+    EXPECT_NEAR(shade->fillAmount(), 0.5f, 0.05f);
+}
+
+TEST_F(SpellButtonHudTest, TheDiveButtonShowsItsCostAndAJumpWhoseDiveIsSpent) {
+    auto* dive = stage.heroine->AddComponent<es::game::AttackButton>();
+    hud->dive = dive;
+    stage.Begin(30.0f);
+    dive->AllowUse = true;
+    world.Step();
+    EXPECT_EQ(cost->text, "15");
+    EXPECT_FLOAT_EQ(shade->fillAmount(), 0.0f);
+    dive->AttackFromAirActivator1();  // no controller: she counts as in the air all along
+    world.Step();
+    EXPECT_FLOAT_EQ(stage.mana->currentmana, 15.0f);
+    EXPECT_TRUE(hud->waiting);
+    EXPECT_FLOAT_EQ(shade->fillAmount(), 1.0f);
+    stage.mana->currentmana = 10.0f;
+    world.Step();
+    EXPECT_FALSE(hud->enoughMana);
+    EXPECT_EQ(cost->color, hud->noManaColor);
 }
 
 }  // namespace
