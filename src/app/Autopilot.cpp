@@ -8,6 +8,7 @@
 #include "abilities/MineScript.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
+#include "app/BossSpells.h"
 #include "combat/ManaScript.h"
 #include "economy/Crystalgiver.h"
 #include "economy/Gold.h"
@@ -41,6 +42,8 @@ const char* ModeName(Autopilot::Mode mode) {
             return "revive";
         case Autopilot::Mode::GameOver:
             return "game over";
+        case Autopilot::Mode::Dodge:
+            return "dodge";
     }
     return "?";
 }
@@ -372,7 +375,12 @@ void Autopilot::Step(platform::Engine& engine) {
         const bool keepRetreating = mode_ == Mode::Retreat && health < tuning_.safeHealth &&
                                     enemy.distance < 2.0f * tuning_.dangerDistance;
         const bool startRetreating = health < tuning_.lowHealth && enemy.distance < tuning_.dangerDistance;
-        if ((keepRetreating || startRetreating) && roomBehind) {
+        // A boss's spell being cast over her, or burning where she stands: out of its reach first.
+        const int escape = BossSpellEscape(*scene, at, tuning_.halfHeight, tuning_.spellMargin);
+        if (escape != 0) {
+            mode_ = Mode::Dodge;
+            dir = escape;
+        } else if ((keepRetreating || startRetreating) && roomBehind) {
             mode_ = Mode::Retreat;
             dir = -toward;
         } else if (inReach) {

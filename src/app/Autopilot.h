@@ -11,6 +11,8 @@
 //   - Revive: the revive offer is up; press its video button until a video plays;
 //   - GameOver: the game-over panel is up; double the crystals when the offer is
 //     usable, wait a moment, then press "New battle";
+//   - Dodge: a boss is casting its spell over her, or it burns where she stands;
+//     walk out of its reach, away from the boss, and come back when it is over;
 //   - Retreat: health is low and an enemy is close; walk away while there is room;
 //     or an enemy blast goes off beside her: walk out of its way;
 //   - Fight: an enemy is within reach; face it and strike;
@@ -147,11 +149,14 @@ struct AutopilotTuning {
     /// and jumps over an enemy mine lying this far ahead of her.
     float blastMargin = 10.0f;
     float mineLook = 14.0f;
+    /// How far outside a boss spell's edge she steps; her own half height, for its reach upward.
+    float spellMargin = 6.0f;
+    float halfHeight = 8.0f;
 };
 
 class Autopilot {
   public:
-    enum class Mode { None, Idle, Approach, Fight, Retreat, Revive, GameOver };
+    enum class Mode { None, Idle, Approach, Fight, Retreat, Revive, GameOver, Dodge };
 
     /// What the pilot has pressed so far (over every battle it played).
     struct Presses {

@@ -105,6 +105,7 @@ void BattleReport::CountKillsAndLosses() {
         if (health && !health->dead) return false;
         if (health) {
             ++kinds_[t.kind].killed;
+            if (t.boss) ++bossesKilled_;
             experience_ += health->exp;
         }
         trackedKeys_.erase(t.key);
@@ -118,8 +119,9 @@ void BattleReport::FindNewEnemies(platform::Scene& scene) {
         if (!health || health->dead || trackedKeys_.contains(health)) continue;
         trackedKeys_.insert(health);
         const std::string& kind = health->gameObject().name();
-        tracked_.push_back({health, health, kind});
+        tracked_.push_back({health, health, kind, health->BossSound});
         ++kinds_[kind].created;
+        if (health->BossSound) ++bossesMet_;
     }
 }
 
@@ -200,6 +202,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["waves"] = waves_;
     battle["enemiesCreated"] = created();
     battle["enemiesKilled"] = killed();
+    battle["bossesMet"] = bossesMet_;
+    battle["bossesKilled"] = bossesKilled_;
     nlohmann::ordered_json byKind = nlohmann::ordered_json::object();
     for (const auto& [kind, count] : kinds_)
         byKind[kind] = {{"created", count.created}, {"killed", count.killed}};

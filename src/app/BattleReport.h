@@ -72,6 +72,9 @@ class BattleReport {
     int wavesSurvived() const;
     /// Kills before her first death (all of them while she has not died).
     int killsBeforeFirstDeath() const { return firstDeath_ >= 0.0 ? killsAtFirstDeath_ : killed(); }
+    /// Bosses that came into the battle, and those she felled (over the run).
+    int bossesMet() const { return bossesMet_; }
+    int bossesKilled() const { return bossesKilled_; }
     /// Gold, crystals and potions over the run.
     const MoneyWatch& money() const { return money_; }
 
@@ -80,6 +83,7 @@ class BattleReport {
         platform::Ref<game::EnemyHealth> health;
         const game::EnemyHealth* key = nullptr;
         std::string kind;
+        bool boss = false;
     };
     struct Clock {
         platform::Ref<game::WaveSpawner> spawner;
@@ -116,6 +120,8 @@ class BattleReport {
     int deaths_ = 0;
     int revives_ = 0;
     int doubledRewards_ = 0;
+    int bossesMet_ = 0;
+    int bossesKilled_ = 0;
     double experience_ = 0.0;
     double runStart_ = -1.0;
     double lastSeen_ = 0.0;

@@ -22,6 +22,7 @@
 #include "platform/services/Random.h"
 #include "platform/store/DurableSync.h"
 #include "platform/store/ProgressStore.h"
+#include "spawning/SpawnerChecks.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -193,6 +194,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
     for (std::string& p : frontend::CheckArt(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckSpellAssets(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckEnemySpecials(options.assets)) problems.push_back(std::move(p));
+    for (std::string& p : game::CheckSpawnerAssets(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);
     for (const std::string& problem : problems) out << problem << "\n";
     if (!problems.empty()) {

@@ -13,6 +13,7 @@
 #include "abilities/StaffScriptBall.h"
 #include "app/Autopilot.h"
 #include "combat/ManaScript.h"
+#include "enemies/BossAttackCastTrigger.h"
 #include "enemies/MobExplosionDmg.h"
 #include "enemies/MobMineExplosionSpawn.h"
 #include "platform/physics/Collider2D.h"
@@ -211,6 +212,36 @@ TEST_F(AutopilotTest, GoesBackToTheFightOnceHealthHasRecovered) {
     Play(5);
     EXPECT_NE(pilot.mode(), Autopilot::Mode::Retreat);
     EXPECT_TRUE(right->pressed());
+}
+
+TEST_F(AutopilotTest, StepsOutOfABossSpellWhileItIsCastAndComesBackWhenItIsOver) {
+    // A boss as the pilot sees it: its markers, and the spell its cast switches on,
+    // a burning strip 60 wide about its feet.
+    GameObject* boss = Enemy({24.0f, 9.0f});
+    world.Create("BossMark", boss)->SetTag("BossMark");
+    auto* cast = world.Create("BossCast", boss)->AddComponent<es::game::BossAttackCastTrigger>();
+    GameObject* spell = world.Create("BossSpell", boss);
+    auto* strip = spell->AddComponent<BoxCollider2D>();
+    strip->isTrigger = true;
+    strip->size = {60.0f, 12.0f, 0.0f};
+    spell->transform().SetLocalPosition({0.0f, -6.0f, 0.0f});
+    spell->SetActive(false);
+    cast->BossAttack = spell;
+    Play(10);
+    ASSERT_EQ(pilot.mode(), Autopilot::Mode::Fight);
+
+    cast->Invoke("CastTrue", 0.8f);  // the wind-up: she leaves before the flames come
+    Play(1);
+    EXPECT_EQ(pilot.mode(), Autopilot::Mode::Dodge);
+    EXPECT_TRUE(left->pressed()) << "away from the boss";
+    Play(60);
+    EXPECT_TRUE(spell->activeSelf());
+    EXPECT_LT(HeroineX(), 24.0f - 36.0f) << "beyond the flames' edge and the margin";
+    EXPECT_NE(pilot.mode(), Autopilot::Mode::Dodge) << "out of reach she stops";
+
+    spell->SetActive(false);
+    Play(90);
+    EXPECT_EQ(pilot.mode(), Autopilot::Mode::Fight) << "back at the boss once it is over";
 }
 
 TEST_F(AutopilotTest, JumpsOverACrateInTheWay) {

@@ -8,6 +8,7 @@
 #include "app/BattleReport.h"
 #include "combat/CombatLog.h"
 #include "combat/Damage.h"
+#include "combat/EnemyHealth.h"
 #include "progress/StoreKeys.h"
 #include "spawning/Spawner.h"
 #include "support/GameFixtures.h"
@@ -81,6 +82,35 @@ TEST_F(BattleReportTest, CountsAKillAndItsExperienceOnce) {
     Run(60);
     EXPECT_EQ(report.killed(), 1);
     EXPECT_EQ(report.created(), 1) << "a dying enemy is not a new one";
+}
+
+TEST_F(BattleReportTest, CountsTheBossesThatCameAndThoseSheFelled) {
+    AddSpawner(1);
+    auto boss = [&](const char* name) {
+        es::test::KnightValues v;
+        v.name = name;
+        v.withFeedback = false;
+        GameObject* go = world.scene().Instantiate(es::test::KnightTemplate(v), {}, {});
+        auto* health = go->GetComponent<es::game::EnemyHealth>();
+        health->BossSound = true;
+        return health;
+    };
+    es::game::EnemyHealth* warden = boss("BossKnight");
+    boss("BossPyre");
+    Run(90);
+    EXPECT_EQ(report.bossesMet(), 2);
+    EXPECT_EQ(report.bossesKilled(), 0);
+    EXPECT_EQ(report.created(), 3) << "the knight of the wave is no boss";
+    warden->currenthealth = 0.0f;
+    for (es::game::EnemyHealth* e : Enemies())
+        if (!e->BossSound) e->currenthealth = 0.0f;
+    Run(30);
+    EXPECT_EQ(report.killed(), 2);
+    EXPECT_EQ(report.bossesKilled(), 1);
+    nlohmann::ordered_json summary;
+    report.Report(world.engine(), summary, true);
+    EXPECT_EQ(summary["battle"]["bossesMet"], 2);
+    EXPECT_EQ(summary["battle"]["bossesKilled"], 1);
 }
 
 TEST_F(BattleReportTest, TheFirstDeathEndsTheTimeSurvivedAndTheWavesOutlived) {
@@ -203,7 +233,8 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     std::vector<std::string> keys;
     for (const auto& [key, value] : b.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
-                                              "deaths", "revives", "doubledRewards", "battles", "waves", "enemiesCreated", "enemiesKilled",
+                                              "deaths", "revives", "doubledRewards", "battles", "waves",
+                                              "enemiesCreated", "enemiesKilled", "bossesMet", "bossesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
                                               "attributePoints", "score", "bestScore", "money", "difficulty",
                                               "deathTimes", "waveTimeline", "damage", "spellDamage",

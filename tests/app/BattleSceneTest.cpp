@@ -18,6 +18,7 @@
 #include "combat/AttackTrigger.h"
 #include "combat/CombatLog.h"
 #include "combat/Damage.h"
+#include "combat/EnemyHealth.h"
 #include "combat/ManaRegenZone.h"
 #include "combat/ManaScript.h"
 #include "combat/PlayerAttack.h"
@@ -267,6 +268,40 @@ TEST_F(BattleSceneTest, TheCameraIsHeldInsideTheWallsAtTheLevelsEnds) {
     heroine->transform().SetPosition({-140.0f, 8.0f, 0.0f});
     for (int i = 0; i < 3; ++i) engine->RunFrame(kFrame);
     EXPECT_FLOAT_EQ(camera->transform().position().x, -101.0f);
+}
+
+TEST_F(BattleSceneTest, TheBossLairSendsItsWardenWhenSheFirstWalksInAndItsMarkerDiesWithIt) {
+    GameObject* heroine = scene().Find("Character");
+    GameObject* point = Find("Bosses/BossLair/BossSpawnPoint");
+    ASSERT_NE(point, nullptr);
+    engine->RunFrame(kFrame);
+    EXPECT_EQ(scene().FindWithTag("BossMark"), nullptr);
+    heroine->transform().SetPosition({700.0f, 8.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) engine->RunFrame(kFrame);
+    GameObject* mark = scene().FindWithTag("BossMark");
+    ASSERT_NE(mark, nullptr);
+    GameObject* boss = mark->parent();
+    EXPECT_EQ(boss->name(), "BossKnight");
+    EXPECT_NEAR(boss->transform().position().x, point->transform().position().x, 1.0f);
+    auto* health = boss->GetComponent<es::game::EnemyHealth>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(health->BossSound);
+
+    health->currenthealth = 0.0f;
+    for (int i = 0; i < 3; ++i) engine->RunFrame(kFrame);
+    EXPECT_EQ(scene().FindWithTag("BossMark"), nullptr) << "the rolls may bring another from now on";
+}
+
+TEST_F(BattleSceneTest, TheThicketFadesWhileSheIsBehindItAndComesBack) {
+    GameObject* heroine = scene().Find("Character");
+    auto* thicket = Find("Foreground/Thicket")->GetComponent<SpriteRenderer>();
+    engine->RunFrame(kFrame);
+    heroine->transform().SetPosition({110.0f, 8.0f, 0.0f});
+    for (int i = 0; i < 90; ++i) engine->RunFrame(kFrame);
+    EXPECT_LT(thicket->color.a, 0.2f);
+    heroine->transform().SetPosition({300.0f, 8.0f, 0.0f});
+    for (int i = 0; i < 90; ++i) engine->RunFrame(kFrame);
+    EXPECT_GT(thicket->color.a, 0.95f);
 }
 
 // Every button of the pause and game-over panels has a key.

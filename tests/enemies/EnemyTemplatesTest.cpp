@@ -23,7 +23,8 @@ constexpr float kDt = Time::kFixedDeltaTime;
 
 struct TemplateCase {
     const char* name;
-    bool bat;  ///< bats fly and carry no hop regions; knights walk on the floor and hop
+    bool bat;           ///< bats fly and carry no hop regions; knights walk on the floor and hop
+    bool boss = false;  ///< a boss strikes with the boss sound and casts
 };
 
 void PrintTo(const TemplateCase& c, std::ostream* os) {
@@ -32,10 +33,13 @@ void PrintTo(const TemplateCase& c, std::ostream* os) {
 
 const std::vector<TemplateCase>& AllEnemies() {
     static const std::vector<TemplateCase> kAll = {
-        {"enemies/AttackKnight", false}, {"enemies/BatAttacker", true},   {"enemies/BatSimple", true},
-        {"enemies/BatTank", true},       {"enemies/BloodyKnight", false}, {"enemies/DarkKnight", false},
-        {"enemies/FastKnight", false},   {"enemies/GiantBat", true},      {"enemies/MinerKnight", false},
-        {"enemies/RegenKnight", false},  {"enemies/SimpleKnight", false}, {"enemies/StarterKnight", false},
+        {"enemies/AttackKnight", false},   {"enemies/BatAttacker", true},
+        {"enemies/BatSimple", true},       {"enemies/BatTank", true},
+        {"enemies/BloodyKnight", false},   {"enemies/BossKnight", false, true},
+        {"enemies/BossPyre", false, true}, {"enemies/DarkKnight", false},
+        {"enemies/FastKnight", false},     {"enemies/GiantBat", true},
+        {"enemies/MinerKnight", false},    {"enemies/RegenKnight", false},
+        {"enemies/SimpleKnight", false},   {"enemies/StarterKnight", false},
         {"enemies/TankKnight", false}};
     return kAll;
 }
@@ -72,6 +76,9 @@ const std::vector<RegionRule>& Regions() {
         {"AttackWhenControlled", "ControlledEnemy", {"Enemy"}, {"Player", "ControlledEnemy"}},
         // A bat's dodge sees the heroine's spells coming.
         {"EvadeZone", "Enemy", {"PlayerAttack"}, {"Enemy"}},
+        // A boss's cast sees her come near, and its spell burns her.
+        {"BossCast", "Enemy", {"Player"}, {"Enemy"}},
+        {"BossSpell", "Enemy", {"Player"}, {"Enemy"}},
     };
     return kRegions;
 }
@@ -116,7 +123,11 @@ TEST_P(EnemyTemplatesTest, EnemyFromItsTemplateWalksUpToTheHeroineAndStrikesHer)
     EXPECT_FALSE(e.walk->facingRight);
     EXPECT_LT(e.root->transform().localScale().x, 0.0f);
     EXPECT_LT(battle.heroine().currenthealth, battle.heroine().maxhealth);
-    EXPECT_GT(es::test::Sound(world, c.bat ? "BatAttack" : "KnightAttack")->playCount(), 0);
+    EXPECT_GT(es::test::Sound(world, c.bat    ? "BatAttack"
+                                     : c.boss ? "AirAttackHit"
+                                              : "KnightAttack")
+                  ->playCount(),
+              0);
     EXPECT_EQ(e.anim->GetBool("Ground"), !c.bat);
 }
 
@@ -143,6 +154,7 @@ TEST_P(EnemyTemplatesTest, RegionsSitOnLayersThatMeetTheHeroineAndTheLevelButNoO
             continue;
         }
         if (!region && std::string(rule.child) == "EvadeZone") continue;  // only some bats dodge
+        if (!region && !c.boss && std::string(rule.child).starts_with("Boss")) continue;
         ASSERT_NE(region, nullptr);
         EXPECT_EQ(PhysicsLayers::LayerToName(region->layer()), rule.layer);
         for (const char* other : rule.meets) EXPECT_TRUE(Meets(region->layer(), other)) << "meets " << other;
