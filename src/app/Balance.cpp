@@ -44,7 +44,7 @@ double At(const json& summary, std::initializer_list<const char*> path, double f
 }
 
 bool Start(const BalanceOptions& o, Run& run, std::string& error) {
-    const std::vector<std::string> args = {
+    std::vector<std::string> args = {
         o.exe.string(),
         "sim",
         "--json",
@@ -59,6 +59,11 @@ bool Start(const BalanceOptions& o, Run& run, std::string& error) {
         "--level",
         std::to_string(run.level),
     };
+    if (!o.perks.empty()) {
+        std::string list;
+        for (const std::string& perk : o.perks) list += (list.empty() ? "" : ",") + perk;
+        args.insert(args.end(), {"--perks", list});
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

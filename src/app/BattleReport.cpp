@@ -214,6 +214,12 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     battle["currentExp"] = Rounded(game::keys::currentExp.Get(store, 0.0f), 100.0);
     // What the level-ups left to spend on the attribute screen.
     battle["attributePoints"] = game::keys::lvlpoints.Get(store, 0);
+    // The perks the battle was fought with, and the feature points left unspent.
+    nlohmann::ordered_json perks = nlohmann::ordered_json::array();
+    for (const game::IntKey* perk : game::PerkFlags())
+        if (game::PerkOwned(perk->Get(store, 0))) perks.push_back(perk->name());
+    battle["perks"] = std::move(perks);
+    battle["featurePoints"] = game::keys::FeaturePoints.Get(store, 0);
     battle["score"] = Rounded(lastScore_, 100.0);
     battle["bestScore"] = Rounded(game::keys::Score.Get(store, 0.0f), 100.0);
     money_.AddTo(battle);

@@ -7,6 +7,7 @@
 
 #include "app/OptionSet.h"
 #include "frontend/InputRouter.h"
+#include "progress/StoreKeys.h"
 
 namespace es::app {
 
@@ -22,6 +23,36 @@ std::optional<Language> LanguageFromCode(const std::string& code) {
     if (code == "uk") return Language::Ukrainian;
     if (code == "ru") return Language::Russian;
     return std::nullopt;
+}
+
+// "SwiftMage,BatSpawn" or "all": perk flags of the store, each named as its key.
+std::string ParsePerks(std::string_view text, std::vector<std::string>& out) {
+    std::vector<std::string> list;
+    auto add = [&list](const std::string& name) {
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    };
+    if (text == "all") {
+        for (const game::IntKey* perk : game::PerkFlags()) add(perk->name());
+        out = std::move(list);
+        return {};
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string part(text.substr(start, comma - start));
+        bool known = false;
+        for (const game::IntKey* perk : game::PerkFlags()) known = known || perk->name() == part;
+        if (!known) {
+            std::string names;
+            for (const game::IntKey* perk : game::PerkFlags())
+                names += (names.empty() ? "" : ", ") + perk->name();
+            return "'" + part + "' is not a perk (" + names + ", or all)";
+        }
+        add(part);
+        start = comma + 1;
+    }
+    out = std::move(list);
+    return {};
 }
 
 // "1280x720" (also "1280X720"): whole numbers within the sizes a window can have.
@@ -157,6 +188,9 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
         .Choice("difficulty", {"normal", "painful", "fatal"}, &difficulty,
                 "set the difficulty before the scene loads (default: the store's, normal when new)")
         .Int("level", "N", &level, 1, kMaxLevel, "the heroine's starting level (throw-away store only)")
+        .Custom(
+            "perks", "LIST", [&o](std::string_view v) { return ParsePerks(v, o.perks); },
+            "perks owned from the start, comma-separated key names or 'all' (throw-away store only)")
         .Text("screenshot", "FILE", &screenshot, "draw the last frame headless and save it to FILE (PNG)")
         .Number("at", "SECONDS", &o.screenshotAt, 0.0, kMaxSimSeconds,
                 "with --screenshot: draw the frame at this game time instead of the last")
@@ -170,6 +204,10 @@ Invocation ParseSim(const std::vector<std::string>& args, const std::filesystem:
     if (options.Given("level") && options.Given("store"))
         return Exit(kUsageError, "",
                     "emberstaff sim: --level sets up a throw-away store; it cannot be used with --store\n");
+    // So would perks: a player's perks are bought with her own points, in the game.
+    if (options.Given("perks") && options.Given("store"))
+        return Exit(kUsageError, "",
+                    "emberstaff sim: --perks sets up a throw-away store; it cannot be used with --store\n");
     inv.kind = Invocation::Kind::Sim;
     if (options.Given("scene")) o.scene = scene;
     if (options.Given("store")) o.store = store;
@@ -302,6 +340,9 @@ Invocation ParseBalance(const std::vector<std::string>& args, const std::filesys
         .Custom(
             "level", "LIST", [&o](std::string_view v) { return ParseLevels(v, o.levels); },
             "starting levels, comma-separated (default 1,30)")
+        .Custom(
+            "perks", "LIST", [&o](std::string_view v) { return ParsePerks(v, o.perks); },
+            "perks every battle starts with, comma-separated key names or 'all' (default none)")
         .Int("jobs", "N", &o.jobs, 1, 1024, "battles at once (default: one per core)")
         .Text("out", "FILE", &out, "where the table goes (default balance.json)")
         .Flag("quiet", &quiet, "no progress bar")

@@ -46,6 +46,8 @@ struct SimOptions {
     std::optional<Difficulty> difficulty;
     /// The heroine's starting level, in a throw-away store only.
     std::optional<int> level;
+    /// Perks owned from the start (their store key names), in a throw-away store only.
+    std::vector<std::string> perks;
     /// Non-empty: draw the last frame headless and save it here (PNG).
     std::filesystem::path screenshot;
     /// Game seconds at which the screenshot is drawn; below 0: after the last frame.
@@ -78,6 +80,8 @@ struct BalanceOptions {
     double seconds = 300.0;
     std::vector<Difficulty> difficulties = {Difficulty::Normal, Difficulty::Painful, Difficulty::Fatal};
     std::vector<int> levels = {1, 30};
+    /// Perks every run starts with (store key names); empty: none.
+    std::vector<std::string> perks;
     int jobs = 0;  ///< 0: one per core
     std::filesystem::path out = "balance.json";
     bool progress = true;

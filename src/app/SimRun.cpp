@@ -96,6 +96,7 @@ int SimRun::Run(std::ostream& out, std::ostream& err) {
     if (options_.language) ApplyLanguage(engine.store(), *options_.language);
     if (options_.difficulty) ApplyDifficulty(engine.store(), *options_.difficulty);
     if (options_.level) ApplyStartingLevel(engine.store(), *options_.level);
+    if (!options_.perks.empty()) ApplyStartingPerks(engine.store(), options_.perks);
     if (prepare_) prepare_(engine);
     InstallScenes(engine, options_.assets);
 

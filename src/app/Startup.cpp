@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
@@ -74,6 +75,12 @@ void ApplyStartingLevel(platform::ProgressStore& store, int level) {
     // The battle's Levels loads the row of this level and writes its base values when it starts.
     game::keys::lvl.Set(store, level);
     game::keys::currentExp.Set(store, 0.0f);
+}
+
+void ApplyStartingPerks(platform::ProgressStore& store, const std::vector<std::string>& perks) {
+    game::keys::FeatureReset3d.Set(store, 1);
+    for (const game::IntKey* perk : game::PerkFlags())
+        if (std::find(perks.begin(), perks.end(), perk->name()) != perks.end()) perk->Set(store, 1);
 }
 
 void InstallScenes(platform::Engine& engine, const std::filesystem::path& assetsDir) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 
@@ -43,6 +44,9 @@ void ApplyLanguage(platform::ProgressStore& store, Language language);
 void ApplyDifficulty(platform::ProgressStore& store, Difficulty difficulty);
 /// Starts the heroine at `level` with no experience gathered in it.
 void ApplyStartingLevel(platform::ProgressStore& store, int level);
+/// Gives the heroine the perks named by their store keys, as if bought, and marks the
+/// one-time feature reset as done so the first scene does not take them back.
+void ApplyStartingPerks(platform::ProgressStore& store, const std::vector<std::string>& perks);
 /// How the simulated rewarded videos behave for this run, for trying the failure
 /// paths by hand: "reward" (watched to the end), "closed" (always closed before
 /// the end: no reward), "nofill" (no video ever loads) or "offline" (no network).

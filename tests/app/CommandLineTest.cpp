@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"sim --level 0", "--level: '0' is out of range (1..190)"},
                       BadCase{"sim --level 191", "--level: '191' is out of range (1..190)"},
                       BadCase{"sim --level 5 --store /tmp/p.db", "--level sets up a throw-away store"},
+                      BadCase{"sim --perks Swift", "--perks: 'Swift' is not a perk (MagicAbsorbationFeature, "},
+                      BadCase{"sim --perks RainStun,", "--perks: '' is not a perk"},
+                      BadCase{"sim --perks all --store /tmp/p.db", "--perks sets up a throw-away store"},
+                      BadCase{"balance --perks BatSpawn,Bats", "--perks: 'Bats' is not a perk"},
                       BadCase{"sim --fast", "unknown option '--fast' for 'emberstaff sim'"},
                       BadCase{"sim extra", "unexpected argument 'extra'"},
                       BadCase{"sim -s 5", "unexpected argument '-s'"},
@@ -168,6 +172,18 @@ TEST(CommandLine, SimSetsUpTheBattle) {
         EXPECT_EQ(inv.sim.level, 30);
         EXPECT_EQ(inv.sim.screenshot, std::filesystem::path("/tmp/last.png"));
     }
+}
+
+TEST(CommandLine, SimAndBalanceStartWithTheNamedPerksOrAll) {
+    Invocation inv = Parse("sim --perks SwiftMage,BatSpawn,SwiftMage");
+    ASSERT_EQ(inv.kind, Invocation::Kind::Sim) << inv.err;
+    EXPECT_EQ(inv.sim.perks, (std::vector<std::string>{"SwiftMage", "BatSpawn"}));
+    inv = Parse("balance --perks all");
+    ASSERT_EQ(inv.kind, Invocation::Kind::Balance) << inv.err;
+    ASSERT_EQ(inv.balance.perks.size(), 15u);
+    EXPECT_EQ(inv.balance.perks.front(), "MagicAbsorbationFeature");
+    EXPECT_EQ(inv.balance.perks.back(), "AbsoluteCrit");
+    EXPECT_TRUE(Parse("sim").sim.perks.empty());
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSignAndLaterOptionsWin) {

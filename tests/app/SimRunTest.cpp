@@ -147,6 +147,20 @@ TEST_F(SimRunTest, DifficultyAndStartingLevelAreInTheStoreBeforeTheSceneLoads) {
     EXPECT_EQ(game::keys::lvl.Get(store, 0), 30);
 }
 
+TEST_F(SimRunTest, StartingPerksSurviveTheOneTimeFeatureReset) {
+    Write("scenes/field.json", R"({"objects": [{"name": "Progress", "components": [{"type": "Levels"}]}]})");
+    options_.level = 20;
+    options_.perks = {"BatSpawn", "RainStun"};
+    SimRun run(options_);
+    ASSERT_EQ(run.Run(out_, err_), 0) << err_.str();
+    const platform::ProgressStore& store = run.engine()->store();
+    EXPECT_EQ(game::keys::FeatureReset3d.Get(store, 0), 1);
+    for (const game::IntKey* perk : game::PerkFlags()) {
+        const bool wanted = perk->name() == "BatSpawn" || perk->name() == "RainStun";
+        EXPECT_EQ(perk->Get(store, -1), wanted ? 1 : -1) << perk->name();
+    }
+}
+
 TEST(ApplyDifficulty, WritesBothFlags) {
     struct {
         Difficulty difficulty;
