@@ -236,7 +236,7 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
                                               "deaths", "revives", "doubledRewards", "battles", "waves",
                                               "enemiesCreated", "enemiesKilled", "bossesMet", "bossesKilled",
                                               "byKind", "experience", "startLevel", "level", "currentExp",
-                                              "attributePoints", "score", "bestScore", "money", "difficulty",
+                                              "attributePoints", "perks", "featurePoints", "score", "bestScore", "money", "difficulty",
                                               "deathTimes", "waveTimeline", "damage", "spellDamage",
                                               "damageTaken"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));

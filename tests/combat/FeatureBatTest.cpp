@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "abilities/Controll.h"
 #include "combat/CombatLog.h"
 #include "combat/FeatureBatAttackTrigger.h"
 #include "combat/FeatureBatDestroy.h"
@@ -227,6 +228,41 @@ TEST_F(FeatureBatTest, TheBurstUsesTheCriticalValuesAndThePotionAsTheyWereWhenIt
     world.scene().Instantiate(Load("effects/FeatureBatExplosion"), {0.0f, 0.0f, 0.0f}, Rotation::Identity());
     world.Step(3);
     EXPECT_FLOAT_EQ(knight->currenthealth, 5000.0f - 200.0f * 1.5f * 2.0f);
+}
+
+TEST(FeatureBatRelease, EachMindControlCastWithThePerkReleasesFiveBatsThatLiveAndBurst) {
+    for (int perk : {1, 0, 2}) {
+        SCOPED_TRACE(perk);
+        TestWorld world;
+        es::test::CasterStage stage{world};
+        keys::BatSpawn.Set(world.store(), perk);
+        world.Create("ControlSpellCast")->AddComponent<AudioSource>();
+        auto* spell = stage.heroine->AddComponent<Controll>();
+        spell->Controll1 = world.Create("ControlArea", stage.heroine);
+        spell->FeatureBat = world.engine().Get<AssetDb>().LoadTemplate("heroine/FeatureBat").templ;
+        ASSERT_TRUE(spell->FeatureBat);
+        Ref<GameObject>* points[] = {&spell->SpawnPoint1, &spell->SpawnPoint2, &spell->SpawnPoint3,
+                                     &spell->SpawnPoint4, &spell->SpawnPoint5};
+        for (int i = 0; i < 5; ++i) {
+            GameObject* point = world.Create("BatPoint" + std::to_string(i), stage.heroine);
+            point->transform().SetLocalPosition({-20.0f + 10.0f * static_cast<float>(i), 20.0f, 0.0f});
+            *points[i] = point;
+        }
+        stage.Begin(20.0f);
+        stage.mana->maxmana = 180.0f;
+        spell->LevivateActivation();
+        world.StepSeconds(0.5f);
+        const auto bats = world.scene().FindObjectsOfType<FeatureBatDestroy>();
+        ASSERT_EQ(bats.size(), perk == 1 ? 5u : 0u);
+        for (FeatureBatDestroy* bat : bats) {
+            EXPECT_NEAR(bat->LifeTime, 5.09f, 1e-5f);
+            EXPECT_FLOAT_EQ(
+                bat->gameObject().FindChild("Bite")->GetComponent<FeatureBatAttackTrigger>()->damage, 18.0f);
+        }
+        world.StepSeconds(5.2f);
+        EXPECT_TRUE(world.scene().FindObjectsOfType<FeatureBatDestroy>().empty());
+        EXPECT_EQ(world.scene().FindObjectsOfType<FeatureBatExplosion>().size(), perk == 1 ? 5u : 0u);
+    }
 }
 
 }  // namespace
