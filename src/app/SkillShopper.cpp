@@ -13,6 +13,16 @@ namespace {
 
 const char* const kAttributes[] = {"Sta", "Int", "Str", "Dex"};
 const char* const kBonuses[] = {"Health", "Mana", "Attack", "Fireball", "Rain", "Air", "Mine"};
+// The perks by what they do for the autopilot's way of fighting (staff, fireball,
+// rain, dive, potions): staying alive first, then its own attacks, the rest last.
+const char* const kPerkOrder[] = {"ThirstForLife",     "Concentration",
+                                  "MagicAbsorbation",  "MeleeAttackDoubleStrike",
+                                  "PiercingFireball",  "SwiftMage",
+                                  "AbsoluteCrit",      "AbsoluteBlock",
+                                  "EnduringRain",      "RainStun",
+                                  "AirAttackImmunity", "AirAttackMineTrigger",
+                                  "BatSpawn",          "LevitationProfoundControl",
+                                  "MineCharges"};
 
 bool Usable(GameObject* object) {
     auto* button = platform::FindComponentOn<platform::Button>(object);
@@ -25,7 +35,9 @@ void SkillShopper::Bind(platform::Scene& scene) {
     scene_ = &scene;
     frame_ = 0;
     inShop_ = false;
+    inFeatures_ = false;
     nextPlus_ = nextBigBuy_ = nextBuy_ = 0;
+    perkButtons_.clear();
     plusButtons_.clear();
     bigBuys_.clear();
     buys_.clear();
@@ -40,6 +52,12 @@ void SkillShopper::Bind(platform::Scene& scene) {
         if (GameObject* b = scene.FindAnyByPath(row + "Button")) buys_.push_back(b);
     }
     shopTab_ = scene.FindAnyByPath("Canvas/TopBar/ShopTab");
+    featuresTab_ = scene.FindAnyByPath("Canvas/TopBar/FeaturesTab");
+    for (const char* perk : kPerkOrder)
+        for (const char* card : {"LeftCard", "RightCard"})
+            if (GameObject* b = scene.FindAnyByPath(std::string("Canvas/FeaturesPanel/") + card + "/" + perk +
+                                                    "Row/Plus" + perk))
+                perkButtons_.push_back(b);
     isSkillScreen_ = !plusButtons_.empty() && !buys_.empty() && shopTab_;
 }
 
@@ -66,7 +84,20 @@ void SkillShopper::Step(platform::Engine& engine) {
         inShop_ = platform::ClickButton(shopTab_.get());
         return;
     }
-    if (PressNextUsable(bigBuys_, nextBigBuy_) || PressNextUsable(buys_, nextBuy_)) ++purchases_;
+    if (!inFeatures_) {
+        if (PressNextUsable(bigBuys_, nextBigBuy_) || PressNextUsable(buys_, nextBuy_)) {
+            ++purchases_;
+            return;
+        }
+        inFeatures_ = platform::ClickButton(featuresTab_.get());
+        return;
+    }
+    // Always the most wanted perk the points cover, so a cheap one never blocks a dear one for long.
+    for (const platform::Ref<GameObject>& b : perkButtons_)
+        if (Usable(b.get()) && platform::ClickButton(b.get())) {
+            ++perksBought_;
+            return;
+        }
 }
 
 void SkillShopper::Report(platform::Engine& engine, Summary& summary, bool /*final*/) const {
@@ -78,6 +109,8 @@ void SkillShopper::Report(platform::Engine& engine, Summary& summary, bool /*fin
     s["purchases"] = purchases_;
     s["crystalsSpent"] = game::keys::UsedCrystals.Get(store, 0);
     s["crystalsLeft"] = game::keys::Crystals.Get(store, 0.0f);
+    s["perksBought"] = perksBought_;
+    s["featurePointsLeft"] = game::keys::FeaturePoints.Get(store, 0);
 }
 
 }  // namespace es::app

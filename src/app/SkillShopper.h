@@ -1,10 +1,11 @@
 // The headless player of the skill screens: after a moment to look at the
 // screen it spends every attribute point, a point at a time in turn on the four
 // attributes, then opens the shop and spends the crystals, the big steps first,
-// on health, mana and the damage bonuses, all through the buttons a finger
-// presses. A button it cannot use (no points, price not covered) it does not
-// press, so what it buys is what a player could have bought. Levitation is left
-// alone: nothing in a battle uses it.
+// on health, mana and the damage bonuses, then opens the perks and spends the
+// feature points on the perks its battles use most, all through the buttons a
+// finger presses. A button it cannot use (no points, price not covered, a perk
+// owned) it does not press, so what it buys is what a player could have bought.
+// Levitation and the speed coefficient are left alone: nothing in a battle uses them.
 #pragma once
 
 #include <string>
@@ -44,6 +45,11 @@ class SkillShopper {
     std::vector<platform::Ref<platform::GameObject>> bigBuys_;
     std::vector<platform::Ref<platform::GameObject>> buys_;
     platform::Ref<platform::GameObject> shopTab_;
+    /// The perks' plus buttons, in the order it buys them.
+    std::vector<platform::Ref<platform::GameObject>> perkButtons_;
+    platform::Ref<platform::GameObject> featuresTab_;
+    bool inFeatures_ = false;
+    int perksBought_ = 0;
     size_t nextPlus_ = 0;
     size_t nextBigBuy_ = 0;
     size_t nextBuy_ = 0;

@@ -49,5 +49,34 @@ TEST(SkillShopper, SpendsEveryPointInTurnThenTheCrystalsBigStepsFirst) {
     EXPECT_EQ(summary["skills"]["crystalsSpent"], 340);
 }
 
+TEST(SkillShopper, ThenSpendsTheFeaturePointsOnTheMostWantedPerksItCanPay) {
+    es::test::TestWorld world;
+    world.engine().Get<platform::SceneManager>().SetFactory([](platform::Engine& engine, int index) {
+        return std::move(platform::SceneLoader(engine).LoadBuildIndex(index).scene);
+    });
+    keys::lvl.Set(world.store(), 38);
+    keys::FeatureReset3d.Set(world.store(), 1);
+    keys::FeaturePoints.Set(world.store(), 37);
+    ASSERT_EQ(world.engine().Get<platform::SceneManager>().OpenScene(6), "");
+    SkillShopper shopper;
+    for (int i = 0; i < 60 * 3; ++i) {
+        shopper.Step(world.engine());
+        world.Step();
+    }
+    auto& s = world.store();
+    // 10 + 10 + 15, and the 2 points left pay for nothing more.
+    for (const game::IntKey* perk : game::PerkFlags()) {
+        const bool wanted = perk == &keys::ThirstForLife || perk == &keys::Concentration ||
+                            perk == &keys::MagicAbsorbationFeature;
+        EXPECT_EQ(perk->Get(s, -1), wanted ? 1 : 0) << perk->name();
+    }
+    EXPECT_EQ(keys::FeaturePoints.Get(s, -1), 2);
+    EXPECT_EQ(keys::CoefficientSpeed.Get(s, -1), 1);
+    Summary summary;
+    shopper.Report(world.engine(), summary, true);
+    EXPECT_EQ(summary["skills"]["perksBought"], 3);
+    EXPECT_EQ(summary["skills"]["featurePointsLeft"], 2);
+}
+
 }  // namespace
 }  // namespace es::app
