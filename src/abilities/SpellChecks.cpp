@@ -7,6 +7,7 @@
 #include "abilities/AtShift.h"
 #include "abilities/AttackButton.h"
 #include "abilities/AttackFromAir.h"
+#include "abilities/Controll.h"
 #include "abilities/ExplosionDestroyer.h"
 #include "abilities/FireeExplode.h"
 #include "abilities/MineExplosionSpawn.h"
@@ -20,9 +21,13 @@
 #include "abilities/StaffScriptSimpleFireBall.h"
 #include "combat/DmgOnCollide.h"
 #include "combat/ExplosionDmg.h"
+#include "combat/FeatureBatAttackTrigger.h"
+#include "combat/FeatureBatDestroy.h"
+#include "combat/FeatureBatExplosion.h"
 #include "combat/FireBallExplodeTrigger.h"
 #include "combat/FireBallMultiStrike.h"
 #include "combat/RainExplodeTrigger.h"
+#include "economy/FeaturesShop.h"
 #include "flow/SetFalse.h"
 #include "platform/data/AssetDb.h"
 #include "platform/data/SceneLoader.h"
@@ -31,6 +36,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "progress/StoreKeys.h"
 
 namespace es::game {
 
@@ -47,6 +53,8 @@ const platform::Behaviour* DealerOn(const GameObject* go) {
     if (auto* d = go->GetComponent<RainExplodeTrigger>()) return d;
     if (auto* d = go->GetComponent<ExplosionDmg>()) return d;
     if (auto* d = go->GetComponent<DmgOnCollide>()) return d;
+    if (auto* d = go->GetComponent<FeatureBatAttackTrigger>()) return d;
+    if (auto* d = go->GetComponent<FeatureBatExplosion>()) return d;
     return nullptr;
 }
 
@@ -100,6 +108,51 @@ class Checker {
                 Problem(go, "StaffScriptBall",
                         "piercingProjectile is not set: with the \"PiercingFireball\" perk the button casts "
                         "nothing");
+        }
+        if (const auto* bat = go.GetComponent<FeatureBatDestroy>()) {
+            if (!bat->Explosion)
+                Problem(go, "FeatureBatDestroy",
+                        "Explosion is not set: the bat's life ends without its burst");
+            else if (!TemplateHas<FeatureBatExplosion>(*bat->Explosion))
+                Problem(go, "FeatureBatDestroy",
+                        "its Explosion \"" + bat->Explosion->name() +
+                            "\" carries no FeatureBatExplosion: the burst hurts nobody");
+        }
+        if (const auto* c = go.GetComponent<Controll>()) {
+            if (!c->FeatureBat)
+                Problem(go, "Controll",
+                        "FeatureBat is not set: with the \"BatSpawn\" perk the cast releases no bats");
+            else if (!TemplateHas<FeatureBatAttackTrigger>(*c->FeatureBat))
+                Problem(go, "Controll",
+                        "its FeatureBat \"" + c->FeatureBat->name() +
+                            "\" carries no FeatureBatAttackTrigger: the bats bite nobody");
+            const platform::Ref<GameObject>* points[] = {&c->SpawnPoint1, &c->SpawnPoint2, &c->SpawnPoint3,
+                                                         &c->SpawnPoint4, &c->SpawnPoint5};
+            for (int i = 0; i < 5; ++i)
+                if (!*points[i])
+                    Problem(go, "Controll",
+                            "SpawnPoint" + std::to_string(i + 1) +
+                                " is not set: with the \"BatSpawn\" perk that bat is never released");
+        }
+        if (const auto* shop = go.GetComponent<FeaturesShop>()) {
+            const platform::Ref<platform::Button>* coefficient[] = {&shop->PlusCofficient,
+                                                                    &shop->MinusCofficient};
+            for (const auto* b : coefficient)
+                if (!*b) Problem(go, "FeaturesShop", "a button of the speed coefficient is not set");
+            const auto flags = PerkFlags();
+            for (size_t i = 0; i < flags.size(); ++i) {
+                const FeaturesShop::PerkSlot& perk = FeaturesShop::Perks()[i];
+                if (!(shop->*perk.plus) || !(shop->*perk.minus))
+                    Problem(go, "FeaturesShop",
+                            "the plus or minus button of \"" + flags[i]->name() +
+                                "\" is not set: that perk cannot be bought or given back");
+                if (!(shop->*perk.label))
+                    Problem(go, "FeaturesShop",
+                            "the label of \"" + flags[i]->name() +
+                                "\" is not set: nobody sees whether it is owned");
+            }
+            if (!shop->FeaturePointsT)
+                Problem(go, "FeaturesShop", "FeaturePointsT is not set: the points left are not shown");
         }
         if (const auto* c = go.GetComponent<StaffScriptSimpleFireBall>()) {
             if (!c->projectileBall) Problem(go, "StaffScriptSimpleFireBall", "projectileBall is not set");
@@ -209,6 +262,18 @@ class Checker {
         Problem(go, component,
                 "neither it nor its destroyEffect \"" + effect->name() + "\" carries a damage dealer (" +
                     kDealers + "): it hurts nobody");
+    }
+
+    template <class T>
+    bool TemplateHas(const platform::Template& templ) {
+        GameObject* root = templ.Build(scratch_);
+        bool has = false;
+        std::function<void(GameObject&)> walk = [&](GameObject& g) {
+            if (g.GetComponent<T>()) has = true;
+            for (GameObject* child : g.children()) walk(*child);
+        };
+        if (root) walk(*root);
+        return has;
     }
 
     bool EffectDeals(const platform::Template& effect) {

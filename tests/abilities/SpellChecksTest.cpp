@@ -17,6 +17,8 @@ namespace {
 
 const char* kBlast = R"({"root": {"name": "Blast", "tag": "FireBall", "layer": "PlayerAttack", "components": [
   {"type": "CircleCollider2D", "isTrigger": true, "radius": 6}, {"type": "FireBallExplodeTrigger"}]}})";
+const char* kBatBurst = R"({"root": {"name": "BatBurst", "layer": "PlayerAttack", "components": [
+  {"type": "CircleCollider2D", "isTrigger": true, "radius": 10}, {"type": "FeatureBatExplosion"}]}})";
 const char* kPuff = R"({"root": {"name": "Puff", "components": [{"type": "SpriteRenderer"}]}})";
 const char* kMineBlast = R"({"root": {"name": "MineBlast", "tag": "Mine", "components": [
   {"type": "CircleCollider2D", "isTrigger": true}, {"type": "ExplosionDmg"}, {"type": "FireeExplode", "col": {"object": "."}}]}})";
@@ -98,6 +100,18 @@ const CheckCase kCases[] = {
     {"ADiveButtonWithNoDive",
      R"({"root": {"name": "Spell", "components": [{"type": "Rigidbody2D"}, {"type": "AttackButton", "rb": {"object": "."}}]}})",
      "component AttackButton: AttackFromAirActivator is not an object with AttackFromAir"},
+    {"ABatWithItsBurstIsFine",
+     R"({"root": {"name": "Spell", "components": [{"type": "FeatureBatDestroy", "Explosion": {"template": "effects/BatBurst"}}],
+        "children": [{"name": "Bite", "components": [{"type": "BoxCollider2D", "isTrigger": true}, {"type": "FeatureBatAttackTrigger"}]}]}})",
+     ""},
+    {"ABatThatLeavesNoBurst", R"({"root": {"name": "Spell", "components": [{"type": "FeatureBatDestroy"}]}})",
+     "component FeatureBatDestroy: Explosion is not set"},
+    {"ABatWhoseBurstHurtsNobody",
+     R"({"root": {"name": "Spell", "components": [{"type": "FeatureBatDestroy", "Explosion": {"template": "effects/Puff"}}]}})",
+     "its Explosion \"effects/Puff\" carries no FeatureBatExplosion"},
+    {"ABiteWithoutARegion",
+     R"({"root": {"name": "Spell", "components": [{"type": "FeatureBatAttackTrigger"}]}})",
+     "component FeatureBatAttackTrigger: no collider on the object"},
 };
 
 class SpellChecksTest : public ::testing::TestWithParam<CheckCase> {
@@ -110,6 +124,7 @@ class SpellChecksTest : public ::testing::TestWithParam<CheckCase> {
         Write("templates/effects/Puff.json", kPuff);
         Write("templates/effects/MineBlast.json", kMineBlast);
         Write("templates/spells/Placed.json", kPlaced);
+        Write("templates/effects/BatBurst.json", kBatBurst);
     }
     void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& relative, const std::string& text) {
@@ -148,6 +163,27 @@ TEST(SpellChecksSceneTest, ACasterInASceneWithNothingToCastIsNamed) {
         problems[0].find("arena.json: object \"Character\", component StaffScript: projectile is not set"),
         std::string::npos)
         << problems[0];
+}
+
+TEST(SpellChecksSceneTest, AControlCastWithoutItsBatsAndAFeatureShopMissingAButtonAreNamed) {
+    const fs::path dir = fs::temp_directory_path() / ("emberstaff-batscene-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "arena.json") << R"({"objects": [
+        {"name": "Character", "components": [{"type": "Controll"}]},
+        {"name": "Features", "components": [{"type": "FeaturesShop"}]}]})";
+    const std::vector<std::string> problems = es::game::CheckSpellAssets(dir);
+    fs::remove_all(dir);
+    auto has = [&](const std::string& part) {
+        for (const std::string& p : problems)
+            if (p.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("arena.json: object \"Character\", component Controll: FeatureBat is not set"));
+    EXPECT_TRUE(has("component Controll: SpawnPoint5 is not set"));
+    EXPECT_TRUE(has("object \"Features\", component FeaturesShop: the plus or minus button of \"BatSpawn\""));
+    EXPECT_TRUE(has("component FeaturesShop: the label of \"AbsoluteCrit\" is not set"));
+    EXPECT_TRUE(has("component FeaturesShop: FeaturePointsT is not set"));
 }
 
 TEST(SpellChecksSceneTest, TheGamesOwnAssetsPass) {
