@@ -253,6 +253,38 @@ TEST_F(BattleSceneTest, HerBodyIsLaidWhereSheFellAndTheGameOverTakesTheCountersA
     EXPECT_TRUE(Find("Canvas/GameOverPanel")->activeInHierarchy());
 }
 
+TEST_F(BattleSceneTest, HerDeathClearsTheFieldOfEnemiesAndLeavesHerAndHerLootWhereTheyLie) {
+    GameObject* heroine = scene().Find("Character");
+    auto* damage = heroine->GetComponent<es::game::Damage>();
+    engine->RunFrame(kFrame);
+    heroine->transform().SetPosition({150.0f, 8.0f, 0.0f});
+    AssetDb& db = engine->Get<AssetDb>();
+    scene().Instantiate(db.LoadTemplate("enemies/SimpleKnight").templ, {400.0f, 10.0f, 0.0f},
+                        Rotation::Identity());
+    scene().Instantiate(db.LoadTemplate("pickups/GoldNugget").templ, {200.0f, 2.0f, 0.0f},
+                        Rotation::Identity());
+    for (int i = 0; i < 5; ++i) engine->RunFrame(kFrame);
+    ASSERT_NE(scene().Find("SimpleKnight"), nullptr);
+
+    damage->ChangeHealth(-1.0e6f);
+    for (int i = 0; i < 5; ++i) engine->RunFrame(kFrame);
+    EXPECT_TRUE(Find("Level/DeathClear")->activeInHierarchy());
+    EXPECT_EQ(scene().Find("SimpleKnight"), nullptr);
+    EXPECT_NE(scene().Find("GoldNugget"), nullptr);
+    EXPECT_NEAR(heroine->transform().position().x, 150.0f, 2.0f);
+    EXPECT_NE(scene().Find("Level/Ground"), nullptr);
+}
+
+TEST_F(BattleSceneTest, WhatFallsOutOfTheLevelIsGoneAndSheIsPutBackOnTheSafePoint) {
+    GameObject* heroine = scene().Find("Character");
+    engine->RunFrame(kFrame);
+    heroine->transform().SetPosition({300.0f, -50.0f, 0.0f});  // under the ground
+    for (int i = 0; i < 5; ++i) engine->RunFrame(kFrame);
+    const Vec3 safe = Find("Level/SafePoint")->transform().position();
+    EXPECT_NEAR(heroine->transform().position().x, safe.x, 1.0f);
+    EXPECT_GT(heroine->transform().position().y, 0.0f);
+}
+
 TEST_F(BattleSceneTest, TheCameraIsHeldInsideTheWallsAtTheLevelsEnds) {
     GameObject* heroine = scene().Find("Character");
     GameObject* camera = scene().Find("Main Camera");
