@@ -60,6 +60,15 @@ int ArtLook::PoseIndex(std::string_view pose) const {
     return -1;
 }
 
+bool ArtLook::Lives() const {
+    if (!rules.empty() || facesMotion) return true;
+    if (poses.empty()) return false;
+    if (!poses[0].rootKeys.empty()) return true;
+    for (const auto& keys : poses[0].keys)
+        if (!keys.empty()) return true;
+    return false;
+}
+
 float SvgAspect(std::string_view svgText) {
     const std::string_view text = svgText.substr(0, std::min<size_t>(svgText.size(), 4096));
     // The numbers of an attribute's quoted value, e.g. viewBox="0 0 120 180".
@@ -101,6 +110,12 @@ bool ArtCatalog::ParseLook(std::string_view text, const std::string& name, const
     out.name = name;
     if (j.contains("replacesPieces"))
         out.replacesPieces = j["replacesPieces"].is_boolean() && j["replacesPieces"].get<bool>();
+    if (j.contains("facesMotion")) {
+        if (j["facesMotion"].is_boolean())
+            out.facesMotion = j["facesMotion"].get<bool>();
+        else
+            problems.push_back(where + ": \"facesMotion\" must be true or false");
+    }
 
     // A look of one image that fills the sprite: {"image": "crate"}.
     if (j.contains("image")) {

@@ -86,6 +86,9 @@ struct ArtLook {
     /// Hides the object's direct children that only hold a sprite (the coloured
     /// stand-in pieces the art replaces).
     bool replacesPieces = true;
+    /// Turns the look the way the object last moved sideways (a fireball flies left
+    /// without a mirrored transform), not only by its sprite's flip and scale.
+    bool facesMotion = false;
     /// The sprite size the boxes were drawn for: a sprite of another size scales the
     /// look to match (0: boxes are world units whatever the sprite's size).
     platform::Vec2 size;
@@ -93,6 +96,9 @@ struct ArtLook {
     platform::Vec2 rootPivot;
 
     int PoseIndex(std::string_view pose) const;  ///< -1 when missing
+    /// Whether the look changes over time or with the object (rules, a moving idle
+    /// pose, facing its motion): such looks are followed frame by frame.
+    bool Lives() const;
 };
 
 /// A picture layer behind a scene's world that scrolls at `factor` of the camera.

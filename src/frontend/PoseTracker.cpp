@@ -125,7 +125,7 @@ void PoseTracker::Observe(const platform::Scene& scene) {
 void PoseTracker::Visit(const GameObject& object, float dt) {
     if (!object.activeInHierarchy()) return;
     if (const auto* sprite = object.GetComponent<SpriteRenderer>())
-        if (const ArtLook* look = catalog_.FindLook(sprite->sprite); look && !look->rules.empty()) {
+        if (const ArtLook* look = catalog_.FindLook(sprite->sprite); look && look->Lives()) {
             auto [it, fresh] = tracks_.try_emplace(sprite);
             Track& track = it->second;
             if (track.pinned) return;
@@ -159,6 +159,8 @@ void PoseTracker::Step(Track& track, const GameObject& object, float dt, bool fr
     }
     if (dt > 0.0f) track.speedX = (x - track.lastX) / dt;
     track.lastX = x;
+    if (track.speedX < -kMovingSpeed) track.heading = -1.0f;
+    if (track.speedX > kMovingSpeed) track.heading = 1.0f;
 
     track.shotTime += step;
     track.heldTime += step;
@@ -224,6 +226,7 @@ PoseView PoseTracker::View(const SpriteRenderer& sprite) const {
     v.look = t.look;
     v.flash = t.flash;
     v.enraged = t.enraged;
+    v.heading = t.heading;
     if (t.shot >= 0) {
         v.pose = t.look->rules[static_cast<size_t>(t.shot)].poseIndex;
         v.time = t.shotTime;

@@ -36,6 +36,8 @@ struct PoseView {
     float flash = 0.0f;  ///< 1 at a hit, fading to 0
     /// 0..1: the red pulse of an enemy whose animation runs faster than authored.
     float enraged = 0.0f;
+    /// -1 once the object last moved left, +1 once it moved right (and at first).
+    float heading = 1.0f;
 };
 
 class PoseTracker {
@@ -71,6 +73,7 @@ class PoseTracker {
         float health = -1.0f;
         float lastX = 0.0f;
         float speedX = 0.0f;
+        float heading = 1.0f;
         int shot = -1;  ///< the one-shot rule playing, or -1
         float shotTime = 0.0f;
         int held = -1;  ///< the held rule, or -1 (idle)

@@ -237,7 +237,8 @@ bool SceneDrawer::DrawLook(const platform::SpriteRenderer& sprite, const PoseVie
     const float fitY = look.size.y > 0.0f ? sprite.size.y / look.size.y : 1.0f;
     const float sx = std::abs(scale.x) * fitX;
     const float sy = std::abs(scale.y) * fitY;
-    const float facing = (sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f;
+    const float facing =
+        ((sprite.flipX != (scale.x < 0.0f)) ? -1.0f : 1.0f) * (look.facesMotion ? view.heading : 1.0f);
     const float upright = (sprite.flipY != (scale.y < 0.0f)) ? -1.0f : 1.0f;
     const float ppu = viewport_.pixelsPerUnit();
     const ArtPose& pose = look.poses[static_cast<size_t>(

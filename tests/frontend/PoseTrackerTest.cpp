@@ -231,5 +231,35 @@ TEST(ArtLook, KeysInterpolateLoopAndHoldTheirEnd) {
     EXPECT_FLOAT_EQ(SamplePose(pose, 0, 3.0f).angle, 90.0f);
 }
 
+TEST_F(PoseTrackerTest, ALookThatFacesItsMotionTurnsTheWayTheObjectLastMoved) {
+    ArtLook look;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(ArtCatalog::ParseLook(
+        R"({"facesMotion": true, "parts": [{"name": "flame", "image": "f", "box": [-1, -1, 2, 2]}]})", "Ball",
+        "Ball.json", look, problems));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(look.facesMotion);
+    catalog.AddLook(look);
+    GameObject* ball = world.Create("Ball");
+    auto* ballSprite = ball->AddComponent<platform::SpriteRenderer>();
+    ballSprite->sprite = "Ball";
+    world.Spawn(ball);
+    Frame();
+    EXPECT_EQ(tracker.View(*ballSprite).heading, 1.0f);
+    const struct {
+        float dx;
+        float heading;
+    } steps[] = {{-2.0f, -1.0f}, {0.0f, -1.0f}, {2.0f, 1.0f}, {0.01f, 1.0f}};
+    for (const auto& step : steps) {
+        ball->transform().Translate({step.dx, 0.0f, 0.0f});
+        Frame();
+        EXPECT_EQ(tracker.View(*ballSprite).heading, step.heading) << step.dx;
+    }
+    ArtLook bad;
+    ArtCatalog::ParseLook(R"({"facesMotion": 1, "image": "f"})", "Bad", "Bad.json", bad, problems);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.back().find("\"facesMotion\" must be true or false"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace es::frontend
