@@ -1,8 +1,8 @@
 // Where the store's files are not yet durable when SQLite says they are: in a
 // browser page the files live in memory (IndexedDB is mounted over the save
 // folder), and only a sync copies them into IndexedDB. The store asks for one
-// after every flush and after it creates or replaces its file; the page asks for
-// one when it is hidden or left. Elsewhere SQLite's own commit is the durable
+// after every flush and after it creates or replaces its file, a settings file
+// beside it after each write, and the page when it is hidden or left. Elsewhere SQLite's own commit is the durable
 // step and this does nothing.
 #pragma once
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/store/DurableSync.h"
+
 namespace es::platform {
 
 namespace fs = std::filesystem;
@@ -96,6 +98,7 @@ std::string WriteSettingsFile(const fs::path& file, std::string_view bytes) {
         return error;
     }
     SyncFolderOf(file);
+    PersistStoreFiles();  // a browser page: copy the save folder into IndexedDB too
     return {};
 }
 
