@@ -27,11 +27,13 @@ b2BroadPhase::b2BroadPhase()
 {
 	m_proxyCount = 0;
 
-	m_pairCapacity = 16;
+	// Emberstaff: room for a crowd's candidate pairs from the start (upstream: 16),
+	// so that a battle's steady frames never grow the buffer.
+	m_pairCapacity = 16384;
 	m_pairCount = 0;
 	m_pairBuffer = (b2Pair*)b2Alloc(m_pairCapacity * sizeof(b2Pair));
 
-	m_moveCapacity = 16;
+	m_moveCapacity = 1024;  // Emberstaff: likewise (upstream: 16)
 	m_moveCount = 0;
 	m_moveBuffer = (int32*)b2Alloc(m_moveCapacity * sizeof(int32));
 }
