@@ -8,6 +8,8 @@
 
 #include "abilities/AttackButton.h"
 #include "abilities/AttackFromAir.h"
+#include "abilities/MineExplosionSpawn.h"
+#include "abilities/MineScript.h"
 #include "abilities/Projectile.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
@@ -71,6 +73,16 @@ class PerksInBattleTest : public ::testing::Test {
         The<AttackButton>().AttackFromAirActivator1();
         world.StepSeconds(2.0f);
     }
+    /// A mine dropped and settled: the placed mine reads its perk when it appears.
+    MineExplosionSpawn* PlaceMine() {
+        The<ManaScript>().currentmana = The<ManaScript>().maxmana;
+        The<MineScript>().MineSpawn();
+        for (int i = 0; i < 300 && !world.scene().FindObjectOfType<MineExplosionSpawn>(); ++i) world.Step();
+        world.Step();
+        MineExplosionSpawn* mine = world.scene().FindObjectOfType<MineExplosionSpawn>();
+        EXPECT_NE(mine, nullptr) << "no mine settled in five seconds";
+        return mine;
+    }
     /// What each reader took from the store, by perk key.
     void ExpectRead(int value) {
         EXPECT_EQ(The<Damage>().MagicAbsorbationFeature, value);
@@ -83,6 +95,9 @@ class PerksInBattleTest : public ::testing::Test {
         EXPECT_EQ(dive->GetComponent<AttackFromAir>()->AirAttackImmunity, value);
         EXPECT_EQ(The<StaffScriptBall>().PiercingFireball, value);
         EXPECT_EQ(The<PlayerAttack>().MeleeAttackDoubleStrike, value);
+        if (MineExplosionSpawn* mine = PlaceMine()) {
+            EXPECT_EQ(mine->MineCharges, value);
+        }
         for (EnemyWalk* walk : world.scene().FindObjectsOfType<EnemyWalk>()) {
             EXPECT_EQ(walk->RainStun, value) << walk->gameObject().Path();
             EXPECT_EQ(walk->LevitationProfoundControl, value) << walk->gameObject().Path();
