@@ -1,7 +1,12 @@
 #include "abilities/SpellButtonHud.h"
 
+#include <cmath>
+#include <string>
+
 #include "abilities/AttackButton.h"
 #include "abilities/MineScript.h"
+#include "abilities/Controll.h"
+#include "abilities/Levitate.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "abilities/StaffScriptSimpleFireBall.h"
@@ -46,6 +51,12 @@ void SpellButtonHud::LateUpdate() {
         cost = s->manaToWaste;
         waitShare = s->AllowUse ? 0.0f : 1.0f;
     }
+    float secondsLeft = 0.0f;
+    const AreaSpell* area = levitate ? static_cast<const AreaSpell*>(levitate.get()) : controll.get();
+    if (area) {
+        cost = area->manaToWaste;
+        waitShare = AreaSpellWait(*area, locked, secondsLeft);
+    }
     waiting = locked || waitShare > 0.0f;
 
     platform::GameObject* heroine = Find("Character");
@@ -56,10 +67,24 @@ void SpellButtonHud::LateUpdate() {
         t->text = platform::FormatFixed(cost, 0);
         t->color = enoughMana ? costColor : noManaColor;
     }
+    if (platform::Text* t = lockText.get())
+        t->text = secondsLeft > 0.0f ? platform::FormatFixed(std::ceil(secondsLeft), 0) : std::string();
     if (platform::Image* img = shade.get()) {
         img->SetFillAmount(enoughMana ? waitShare : 1.0f);
         img->color = enoughMana ? waitShadeColor : noManaShadeColor;
     }
+}
+
+float SpellButtonHud::AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const {
+    // Pressed and not yet gone off (the cast, or an armed spell waiting for mana): all to go.
+    // A release less than the lock ago is this press's: the lock counts down from it.
+    const double released = spell.releasedAt();
+    const double since = time().time - released;
+    const bool afterRelease = released >= 0.0 && since < AreaSpell::kButtonLock;
+    if (!locked) return 0.0f;
+    if (spell.LetAttack || !afterRelease) return 1.0f;
+    secondsLeft = AreaSpell::kButtonLock - static_cast<float>(since);
+    return Share(secondsLeft, AreaSpell::kButtonLock);
 }
 
 void SpellButtonHud::Describe(platform::TypeBuilder& t) {
@@ -69,6 +94,9 @@ void SpellButtonHud::Describe(platform::TypeBuilder& t) {
     t.Field("simpleRain", &SpellButtonHud::simpleRain);
     t.Field("dive", &SpellButtonHud::dive);
     t.Field("mine", &SpellButtonHud::mine);
+    t.Field("levitate", &SpellButtonHud::levitate);
+    t.Field("controll", &SpellButtonHud::controll);
+    t.Field("lockText", &SpellButtonHud::lockText);
     t.Field("button", &SpellButtonHud::button);
     t.Field("costText", &SpellButtonHud::costText);
     t.Field("shade", &SpellButtonHud::shade);

@@ -17,6 +17,9 @@ namespace es::game {
 
 class AttackButton;
 class MineScript;
+class AreaSpell;
+class Controll;
+class Levitate;
 class StaffScript;
 class StaffScriptBall;
 class StaffScriptSimpleFireBall;
@@ -31,6 +34,9 @@ class SpellButtonHud : public platform::Behaviour {
     /// The dive from the air: its wait is the rest of a jump that has had its dive.
     platform::Ref<AttackButton> dive;
     platform::Ref<MineScript> mine;
+    /// The two area spells: their wait is the cast and then the ten-second lock.
+    platform::Ref<Levitate> levitate;
+    platform::Ref<Controll> controll;
     /// With `simple`: the button casts its rain (else its fireball).
     bool simpleRain = false;
 
@@ -39,6 +45,8 @@ class SpellButtonHud : public platform::Behaviour {
     platform::Ref<platform::Text> costText;
     /// Filled bottom to top by the share of the wait still to go.
     platform::Ref<platform::Image> shade;
+    /// Optional: whole seconds left of a long lock, empty while the spell is ready.
+    platform::Ref<platform::Text> lockText;
     platform::Color costColor{0.55f, 0.8f, 1.0f, 1.0f};
     platform::Color noManaColor{1.0f, 0.35f, 0.3f, 1.0f};
     platform::Color waitShadeColor{0.0f, 0.0f, 0.0f, 0.55f};
@@ -58,6 +66,8 @@ class SpellButtonHud : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
+    /// Share of an area spell's wait still to go, and the seconds left of its lock.
+    float AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const;
     float ballCooldownElapsed_ = 0.0f;
 };
 

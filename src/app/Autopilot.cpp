@@ -6,6 +6,8 @@
 #include "abilities/MineExplosionSpawn.h"
 #include "abilities/MineFly.h"
 #include "abilities/MineScript.h"
+#include "abilities/Controll.h"
+#include "abilities/Levitate.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "app/BossSpells.h"
@@ -70,11 +72,15 @@ void Autopilot::Bind(Scene& scene) {
     rain_ = find(layout_.rain);
     dive_ = find(layout_.dive);
     mine_ = find(layout_.mine);
+    levitation_ = find(layout_.levitation);
+    control_ = find(layout_.control);
     mana_ = platform::FindComponentOn<game::ManaScript>(heroine_.get());
     fireballCaster_ = platform::FindComponentOn<game::StaffScriptBall>(heroine_.get());
     rainCaster_ = platform::FindComponentOn<game::StaffScript>(heroine_.get());
     diveCaster_ = platform::FindComponentOn<game::AttackButton>(heroine_.get());
     mineCaster_ = platform::FindComponentOn<game::MineScript>(heroine_.get());
+    levitationCaster_ = platform::FindComponentOn<game::Levitate>(heroine_.get());
+    controlCaster_ = platform::FindComponentOn<game::Controll>(heroine_.get());
     healthBar_ = platform::FindComponentOn<platform::Slider>(find(layout_.healthBar));
     gameOver_ = find(layout_.gameOverPanel);
     newBattle_ = find(layout_.newBattle);
@@ -145,11 +151,37 @@ int Autopilot::EnemiesAround(Scene& scene, Vec3 at, float halfWidth, float heigh
     return n;
 }
 
-void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing) {
+bool Autopilot::CastAreaSpell(Scene& scene, Vec3 at, float mana, float health) {
+    const int around = EnemiesAround(scene, at, tuning_.areaReach, tuning_.areaReach);
+    if (around == 0) return false;
+    // Control first: it is cheaper, and the enemies it takes fight the others for her,
+    // so it waits until there are others near enough to fight.
+    const bool othersToFight =
+        EnemiesAround(scene, at, tuning_.controlFoesReach, tuning_.controlFoesReach) > around;
+    if (const game::Controll* control = controlCaster_.get();
+        control && !control->cast && !control->LetAttack && mana >= control->manaToWaste &&
+        around >= tuning_.controlCrowd && othersToFight && platform::ClickButton(control_.get())) {
+        ++presses_.controls;
+        return true;
+    }
+    const game::Levitate* lift = levitationCaster_.get();
+    if (!lift || lift->cast || lift->LetAttack || mana < lift->manaToWaste) return false;
+    const platform::Button* controlButton = platform::FindComponentOn<platform::Button>(control_.get());
+    const bool controlLocked = !controlButton || !controlButton->IsUsable();
+    const bool beset = health < tuning_.lowHealth;
+    if ((beset || (controlLocked && around >= tuning_.levitationCrowd)) &&
+        platform::ClickButton(levitation_.get())) {
+        ++presses_.levitations;
+        return true;
+    }
+    return false;
+}
+
+void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing, float health) {
     if (frame_ - lastCast_ < tuning_.castEvery) return;
     const Vec3 at = heroine.transform().position();
     const float mana = Mana();
-    if (Dive(scene, at) || LayMine(scene, at, facing)) {
+    if (CastAreaSpell(scene, at, mana, health) || Dive(scene, at) || LayMine(scene, at, facing)) {
         lastCast_ = frame_;
         return;
     }
@@ -447,7 +479,7 @@ void Autopilot::Step(platform::Engine& engine) {
         if (mineAhead && lastJump_ == frame_) hazards_.JumpedOverMine();
     }
     if (strike) PressStrike();
-    Cast(*scene, *heroine, dir != 0 ? dir : facing);
+    Cast(*scene, *heroine, dir != 0 ? dir : facing, health);
 }
 
 }  // namespace es::app

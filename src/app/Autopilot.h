@@ -25,10 +25,12 @@
 // Before all of these, when a potion would help, it buys and drinks one on the
 // potions panel (PotionPilot).
 // Walking, she jumps over an enemy mine in her way rather than set it off.
-// Whatever the mode, while her mana covers a spell she casts: fire rain on a crowd
-// standing where the rain falls, a fireball at an enemy in front and out of reach,
-// a mine in the path of an enemy coming at her, and, with a crowd around her, a
-// jump and the dive from the air onto it.
+// Whatever the mode, while her mana covers a spell she casts: mind control when
+// enemies crowd around her, so that they fight each other; levitation when a
+// crowd closes in while control is locked, or when she is hurt and beset; fire
+// rain on a crowd standing where the rain falls, a fireball at an enemy in front
+// and out of reach, a mine in the path of an enemy coming at her, and, with a
+// crowd around her, a jump and the dive from the air onto it.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,8 @@ class PlatformerController;
 
 namespace es::game {
 class ManaScript;
+class Controll;
+class Levitate;
 class StaffScript;
 class StaffScriptBall;
 class AttackButton;
@@ -68,6 +72,8 @@ struct AutopilotLayout {
     std::string rain = "Canvas/Controls/RainButton";
     std::string dive = "Canvas/Controls/AirAttackButton";
     std::string mine = "Canvas/Controls/MineButton";
+    std::string levitation = "Canvas/Controls/LevitationButton";
+    std::string control = "Canvas/Controls/ControlButton";
     std::string healthBar = "Canvas/HUD/HealthBar";
     std::string gameOverPanel = "Canvas/GameOverPanel";
     std::string newBattle = "Canvas/GameOverPanel/NewBattleButton";
@@ -125,6 +131,14 @@ struct AutopilotTuning {
     int mineLimit = 3;
     /// Mana kept back for fireballs when she spends on a dive or a mine.
     float manaReserve = 6.0f;
+    /// The area spells take the enemies within this distance of her (their area is a
+    /// little wider). Mind control is worth it for `controlCrowd` enemies there,
+    /// levitation for `levitationCrowd`, or for one when her health is low.
+    float areaReach = 34.0f;
+    int controlCrowd = 2;
+    /// Control waits for other enemies within this distance for the controlled to fight.
+    float controlFoesReach = 140.0f;
+    int levitationCrowd = 3;
     /// Frames between two presses of the same spell button.
     int castEvery = 6;
     /// Frames between two strike presses and between two jump presses.
@@ -167,6 +181,8 @@ class Autopilot {
         int rains = 0;
         int dives = 0;
         int mines = 0;
+        int levitations = 0;
+        int controls = 0;
         int newBattles = 0;
         int revives = 0;         ///< presses of the revive offer's video button
         int doubleCrystals = 0;  ///< presses of the double-crystals video button
@@ -210,7 +226,9 @@ class Autopilot {
     void PressJump();
     void PressStrike();
     /// Presses a spell button when the caster behind it has the mana and is free.
-    void Cast(platform::Scene& scene, const platform::GameObject& heroine, int facing);
+    void Cast(platform::Scene& scene, const platform::GameObject& heroine, int facing, float health);
+    /// Presses mind control or levitation when the crowd around her is worth it.
+    bool CastAreaSpell(platform::Scene& scene, platform::Vec3 at, float mana, float health);
     /// The dive: pressed in the air over a crowd. Whether a crowd around her is worth the jump.
     bool Dive(platform::Scene& scene, platform::Vec3 at);
     bool WorthADive(platform::Scene& scene, platform::Vec3 at) const;
@@ -237,12 +255,15 @@ class Autopilot {
     platform::Ref<platform::GameObject> heroine_;
     platform::Ref<platform::PlatformerController> controller_;
     platform::Ref<platform::GameObject> feet_;
-    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_, dive_, mine_;
+    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_, dive_, mine_, levitation_,
+        control_;
     platform::Ref<game::ManaScript> mana_;
     platform::Ref<game::StaffScriptBall> fireballCaster_;
     platform::Ref<game::StaffScript> rainCaster_;
     platform::Ref<game::AttackButton> diveCaster_;
     platform::Ref<game::MineScript> mineCaster_;
+    platform::Ref<game::Levitate> levitationCaster_;
+    platform::Ref<game::Controll> controlCaster_;
     platform::Ref<platform::Slider> healthBar_;
     platform::Ref<platform::GameObject> gameOver_, newBattle_;
     platform::Ref<platform::GameObject> revivePanel_, reviveButton_, doubleCrystals_;

@@ -7,6 +7,7 @@
 #include "combat/CombatLog.h"
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
+#include "enemies/EnemyWalk.h"
 #include "enemies/MobStatUpgrader.h"
 #include "flow/RewardedVideoOLD.h"
 #include "platform/scene/Engine.h"
@@ -58,6 +59,7 @@ void BattleReport::Observe(platform::Engine& engine) {
     if (scene != scene_) EnterScene(engine, *scene);
     lastSeen_ = engine.time().time;
     CountKillsAndLosses();
+    WatchSpellsOnEnemies();
     FindNewEnemies(*scene);
     CountWaves();
     WatchHeroine(engine);
@@ -111,6 +113,18 @@ void BattleReport::CountKillsAndLosses() {
         trackedKeys_.erase(t.key);
         return true;
     });
+}
+
+void BattleReport::WatchSpellsOnEnemies() {
+    for (Tracked& t : tracked_) {
+        const game::EnemyHealth* health = t.health.get();
+        const game::EnemyWalk* walk = health ? health->GetComponent<game::EnemyWalk>() : nullptr;
+        if (!walk) continue;
+        if (walk->InControll && !t.controlled) ++enemiesControlled_;
+        if (walk->Levitated && !t.lifted) ++enemiesLifted_;
+        t.controlled = walk->InControll;
+        t.lifted = walk->Levitated;
+    }
 }
 
 void BattleReport::FindNewEnemies(platform::Scene& scene) {
@@ -248,6 +262,14 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
     }
     battle["damage"] = std::move(byDamage);
     battle["spellDamage"] = Rounded(log.SpellDamage(), 100.0);
+    // Mind control: the casts, the enemies it took, and what they did to the others.
+    const game::CombatLog::Tally& controlled = log.of(game::DamageKind::Controlled);
+    battle["mindControl"] = {{"casts", controlled.casts},
+                             {"enemiesControlled", enemiesControlled_},
+                             {"hits", controlled.hits},
+                             {"kills", controlled.kills},
+                             {"damage", Rounded(controlled.damage, 100.0)}};
+    battle["enemiesLifted"] = enemiesLifted_;
     nlohmann::ordered_json taken = nlohmann::ordered_json::object();
     for (const auto& [kind, t] : log.taken())
         taken[kind] = {{"hits", t.hits}, {"damage", Rounded(t.damage, 100.0)}};
@@ -259,6 +281,8 @@ void BattleReport::Report(platform::Engine& engine, nlohmann::ordered_json& summ
                                {"rains", p.rains},
                                {"dives", p.dives},
                                {"mines", p.mines},
+                               {"levitations", p.levitations},
+                               {"controls", p.controls},
                                {"jumps", p.jumps},
                                {"walks", p.walks},
                                {"newBattles", p.newBattles},

@@ -75,6 +75,10 @@ class BattleReport {
     /// Bosses that came into the battle, and those she felled (over the run).
     int bossesMet() const { return bossesMet_; }
     int bossesKilled() const { return bossesKilled_; }
+    /// Enemies that came under the heroine's mind control (each time it took them),
+    /// and that her levitation lifted.
+    int enemiesControlled() const { return enemiesControlled_; }
+    int enemiesLifted() const { return enemiesLifted_; }
     /// Gold, crystals and potions over the run.
     const MoneyWatch& money() const { return money_; }
 
@@ -84,6 +88,8 @@ class BattleReport {
         const game::EnemyHealth* key = nullptr;
         std::string kind;
         bool boss = false;
+        bool controlled = false;  ///< under mind control when last seen
+        bool lifted = false;      ///< levitated when last seen
     };
     struct Clock {
         platform::Ref<game::WaveSpawner> spawner;
@@ -98,6 +104,8 @@ class BattleReport {
 
     void EnterScene(platform::Engine& engine, platform::Scene& scene);
     void CountKillsAndLosses();
+    /// Control and levitation taking hold of the followed enemies.
+    void WatchSpellsOnEnemies();
     void FindNewEnemies(platform::Scene& scene);
     void CountWaves();
     static void SeeCounts(Clock& clock, const game::WaveSpawner& spawner);
@@ -122,6 +130,8 @@ class BattleReport {
     int doubledRewards_ = 0;
     int bossesMet_ = 0;
     int bossesKilled_ = 0;
+    int enemiesControlled_ = 0;
+    int enemiesLifted_ = 0;
     double experience_ = 0.0;
     double runStart_ = -1.0;
     double lastSeen_ = 0.0;

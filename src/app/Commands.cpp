@@ -11,6 +11,7 @@
 #include "app/Replay.h"
 #include "app/SimRun.h"
 #include "app/Startup.h"
+#include "enemies/ControlChecks.h"
 #include "enemies/SpecialChecks.h"
 #include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
@@ -195,6 +196,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
     for (std::string& p : game::CheckSpellAssets(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckEnemySpecials(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckSpawnerAssets(options.assets)) problems.push_back(std::move(p));
+    for (std::string& p : game::CheckControlAssets(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);
     for (const std::string& problem : problems) out << problem << "\n";
     if (!problems.empty()) {

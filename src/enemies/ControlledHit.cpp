@@ -4,8 +4,24 @@
 #include "combat/EnemyHealth.h"
 #include "enemies/EnemyAttackScaling.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace es::game {
+
+platform::GameObject* FindPrey(const platform::Behaviour& self) {
+    const platform::Vec3 from = self.transform().position();
+    platform::GameObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (platform::GameObject* marker : self.scene().FindGameObjectsWithTag("Alive")) {
+        const float d = platform::Distance(from, marker->transform().position());
+        if (!best || d < bestDistance) {
+            best = marker;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
 
 void HitAnotherEnemy(const platform::Behaviour& dealer, EnemyHealth& victim, float damage,
                      float critChancePer, float critDamagePer) {

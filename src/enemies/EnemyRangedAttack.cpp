@@ -1,5 +1,6 @@
 #include "enemies/EnemyRangedAttack.h"
 
+#include "enemies/ControlledHit.h"
 #include "platform/presentation/Animator.h"
 
 namespace es::game {
@@ -73,12 +74,12 @@ void EnemyRangedAttack::Describe(platform::TypeBuilder& t) {
 
 void EnemyRangedAttackWhenControlled::Start() {
     FindAnimator();
-    if (Find("Character")) target = FindWithTag("Alive");
+    if (Find("Character")) target = FindPrey(*this);
 }
 
 void EnemyRangedAttackWhenControlled::Update() {
     // Unlike the walk, the shooter keeps its mark until that enemy is gone.
-    if (!target) target = FindWithTag("Alive");
+    if (!target) target = FindPrey(*this);
     Fire(deltaTime());
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "enemies/ControlledHit.h"
 #include "enemies/EnemyAttackTrigger.h"
 #include "enemies/EnemyAttackTriggerWhenControlled.h"
 #include "enemies/EnemyAttackWithAnim.h"
@@ -176,8 +177,8 @@ void EnemyWalk::Update() {
 
 void EnemyWalk::ReadPauseFromAttackTrigger() {
     if (InControll) {
-        // A controlled enemy hunts whichever living enemy the scene lists first, anew each frame.
-        target = FindWithTag("Alive");
+        // A controlled enemy hunts the nearest living enemy, chosen anew each frame.
+        target = FindPrey(*this);
         if (AttackCdStunTimer != 0.0f) return;
         GameObject* child = gameObject().FindChild("AttackWhenControlled", controlledChild_);
         if (auto* trigger = child ? child->GetComponent(controlledTrigger_) : nullptr)

@@ -97,7 +97,7 @@ void ProjectileEnemy::Describe(platform::TypeBuilder& t) {
 void ProjectileEnemyWhenControlled::Start() {
     Invoke("DestroyProjectile", lifeTime);
     rb = GetComponent<platform::Rigidbody2D>();
-    target = FindWithTag("Alive");
+    target = FindPrey(*this);
     Launch();
     Grow();
 }

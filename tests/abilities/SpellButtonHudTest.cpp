@@ -4,6 +4,7 @@
 
 #include "abilities/AttackButton.h"
 #include "abilities/MineScript.h"
+#include "abilities/Controll.h"
 #include "abilities/SpellButtonHud.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
@@ -128,3 +129,31 @@ TEST_F(SpellButtonHudTest, TheDiveButtonShowsItsCostAndAJumpWhoseDiveIsSpent) {
 }
 
 }  // namespace
+
+TEST_F(SpellButtonHudTest, TheMindControlButtonCountsItsTenSecondLockDown) {
+    auto* control = stage.heroine->AddComponent<es::game::Controll>();
+    control->ToDisableWhileCast = stage.button;
+    control->Controll1 = world.Create("ControlArea", stage.heroine);
+    hud->controll = control;
+    Text* lock = world.Create("Lock", &stage.button->gameObject())->AddComponent<Text>();
+    hud->lockText = lock;
+    stage.Begin(100.0f);
+    world.Step();
+    EXPECT_EQ(cost->text, "20");
+    EXPECT_EQ(lock->text, "");
+
+    control->LevivateActivation();
+    world.StepSeconds(0.2f);  // casting: all of the wait still to go
+    EXPECT_FLOAT_EQ(shade->fillAmount(), 1.0f);
+    EXPECT_EQ(lock->text, "");
+    world.StepSeconds(0.3f);  // released about 0.1 s ago
+    EXPECT_EQ(lock->text, "10");
+    world.StepSeconds(5.0f);
+    EXPECT_EQ(lock->text, "5");
+    EXPECT_NEAR(shade->fillAmount(), 0.49f, 0.02f);
+    world.StepSeconds(5.0f);
+    EXPECT_TRUE(stage.button->interactable);
+    EXPECT_FALSE(hud->waiting);
+    EXPECT_EQ(lock->text, "");
+    EXPECT_FLOAT_EQ(shade->fillAmount(), 0.0f);
+}

@@ -238,7 +238,7 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
                                               "byKind", "experience", "startLevel", "level", "currentExp",
                                               "attributePoints", "perks", "featurePoints", "score", "bestScore", "money", "difficulty",
                                               "deathTimes", "waveTimeline", "damage", "spellDamage",
-                                              "damageTaken"}));
+                                              "mindControl", "enemiesLifted", "damageTaken"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);

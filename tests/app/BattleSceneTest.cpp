@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "abilities/Controll.h"
+#include "abilities/Levitate.h"
 #include "abilities/SpellButtonHud.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
@@ -393,7 +395,9 @@ TEST_F(BattleSceneTest, TheSpellButtonsCastThroughTheHeroinesCastersAndShowTheir
     };
     GameObject* heroine = Find("Character");
     const SpellButton buttons[] = {{"Canvas/Controls/FireBallButton", "StaffScriptBall", "K", "3"},
-                                   {"Canvas/Controls/RainButton", "StaffScript", "L", "10"}};
+                                   {"Canvas/Controls/RainButton", "StaffScript", "L", "10"},
+                                   {"Canvas/Controls/LevitationButton", "Levitate", "O", "35"},
+                                   {"Canvas/Controls/ControlButton", "Controll", "P", "20"}};
     es::frontend::InputRouter keys(*engine);
     keys.BindDefaultKeys();
     engine->RunFrame(kFrame);
@@ -420,6 +424,10 @@ TEST_F(BattleSceneTest, TheSpellButtonsCastThroughTheHeroinesCastersAndShowTheir
               Find(buttons[0].path)->GetComponent<Button>());
     EXPECT_EQ(heroine->GetComponent<es::game::StaffScript>()->ToDisableWhileCast.get(),
               Find(buttons[1].path)->GetComponent<Button>());
+    EXPECT_EQ(heroine->GetComponent<es::game::Levitate>()->ToDisableWhileCast.get(),
+              Find(buttons[2].path)->GetComponent<Button>());
+    EXPECT_EQ(heroine->GetComponent<es::game::Controll>()->ToDisableWhileCast.get(),
+              Find(buttons[3].path)->GetComponent<Button>());
     keys.ReleaseAll();
 }
 

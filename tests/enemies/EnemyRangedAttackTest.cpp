@@ -107,14 +107,14 @@ TEST_F(EnemyRangedAttackTest, BoostedShooterBurstsAfterFivePeriodsAndWithholdsIt
     EXPECT_NEAR(*(next + 1) - *next, 0.2, 0.03);
 }
 
-TEST_F(EnemyRangedAttackTest, ControlledShooterAimsAtALivingEnemyAndKeepsItUntilItIsGone) {
+TEST_F(EnemyRangedAttackTest, ControlledShooterAimsAtTheNearestLivingEnemyAndKeepsItUntilItIsGone) {
     Heroine(-15.0f);
     GameObject* first = world.Create("FirstMarker");
     first->SetTag("Alive");
     first->transform().SetPosition({10.0f, 0.0f, 0.0f});
     GameObject* second = world.Create("SecondMarker");
     second->SetTag("Alive");
-    second->transform().SetPosition({-10.0f, 0.0f, 0.0f});
+    second->transform().SetPosition({-14.0f, 0.0f, 0.0f});
     auto* shooter = Shooter<EnemyRangedAttackWhenControlled>();
     world.Step(1, kDt);
     EXPECT_EQ(shooter->target.get(), first);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CombatLog.h"
 #include "platform/data/AssetDb.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "support/EnemyFixtures.h"
@@ -25,6 +26,7 @@ struct TemplateCase {
     const char* name;
     bool bat;           ///< bats fly and carry no hop regions; knights walk on the floor and hop
     bool boss = false;  ///< a boss strikes with the boss sound and casts
+    bool ranger = false;  ///< stands off and shoots
 };
 
 void PrintTo(const TemplateCase& c, std::ostream* os) {
@@ -40,6 +42,7 @@ const std::vector<TemplateCase>& AllEnemies() {
         {"enemies/FastKnight", false},     {"enemies/GiantBat", true},
         {"enemies/MinerKnight", false},    {"enemies/RegenKnight", false},
         {"enemies/SimpleKnight", false},   {"enemies/StarterKnight", false},
+        {"enemies/RangerKnight", false, false, true},
         {"enemies/TankKnight", false}};
     return kAll;
 }
@@ -119,15 +122,19 @@ TEST_P(EnemyTemplatesTest, EnemyFromItsTemplateWalksUpToTheHeroineAndStrikesHer)
     EXPECT_EQ(e.root->GetComponent<es::game::MobGroundChecker>() != nullptr, !c.bat);
     world.StepSeconds(8.0f, kDt);
 
-    EXPECT_LT(e.root->transform().position().x, -40.0f);
+    // A ranger stands off and shoots; the others walk up and strike.
+    EXPECT_LT(e.root->transform().position().x, c.ranger ? -10.0f : -40.0f);
     EXPECT_FALSE(e.walk->facingRight);
     EXPECT_LT(e.root->transform().localScale().x, 0.0f);
     EXPECT_LT(battle.heroine().currenthealth, battle.heroine().maxhealth);
-    EXPECT_GT(es::test::Sound(world, c.bat    ? "BatAttack"
-                                     : c.boss ? "AirAttackHit"
-                                              : "KnightAttack")
-                  ->playCount(),
-              0);
+    if (c.ranger)
+        EXPECT_GT(world.engine().Get<es::game::CombatLog>().taken().count("EnemyArrow"), 0u);
+    else
+        EXPECT_GT(es::test::Sound(world, c.bat    ? "BatAttack"
+                                         : c.boss ? "AirAttackHit"
+                                                  : "KnightAttack")
+                      ->playCount(),
+                  0);
     EXPECT_EQ(e.anim->GetBool("Ground"), !c.bat);
 }
 

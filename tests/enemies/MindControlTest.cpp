@@ -117,16 +117,21 @@ TEST_F(MindControlTest, ControlledKnightBeatsAnotherEnemyLeavesTheHeroineAloneAn
     EXPECT_EQ(Controlled().hits, hits);
 }
 
-TEST_F(MindControlTest, TwoControlledEnemiesNeitherHuntEachOtherNorThemselves) {
+TEST_F(MindControlTest, ControlledEnemiesHuntTheNearestOtherEnemyNeitherEachOtherNorThemselves) {
+    EnemyParts far = es::test::CreateEnemy(world, EnemyValues{}, {900.0f, 0.0f, 0.0f});
     EnemyParts a = es::test::CreateEnemy(world, EnemyValues{}, {0.0f, 0.0f, 0.0f});
     EnemyParts b = es::test::CreateEnemy(world, EnemyValues{}, {60.0f, 0.0f, 0.0f});
-    EnemyParts prey = es::test::CreateEnemy(world, EnemyValues{}, {300.0f, 0.0f, 0.0f});
+    EnemyParts near = es::test::CreateEnemy(world, EnemyValues{}, {300.0f, 0.0f, 0.0f});
     world.Step(1, kDt);
     a.walk->OnTriggerEnter2D(Touch("Controll"));
     b.walk->OnTriggerEnter2D(Touch("Controll"));
     world.Step(1, kDt);
-    EXPECT_EQ(a.walk->target.get(), prey.walk->AliveIndicator.get());
-    EXPECT_EQ(b.walk->target.get(), prey.walk->AliveIndicator.get());
+    EXPECT_EQ(a.walk->target.get(), near.walk->AliveIndicator.get());
+    EXPECT_EQ(b.walk->target.get(), near.walk->AliveIndicator.get());
+    // The near one falls: they turn to the next.
+    world.scene().Destroy(near.walk->AliveIndicator.get());
+    world.Step(2, kDt);
+    EXPECT_EQ(a.walk->target.get(), far.walk->AliveIndicator.get());
 }
 
 TEST(MobAttackWhenControlledTest, SwingsWhileAnEnemyIsInsideAndNotForTheHeroine) {
