@@ -199,6 +199,10 @@ TEST(ControlsLayout, MovedAndResizedControlsAreWhereTheNextBattleShowsThem) {
     EXPECT_TRUE(Near(next.BattleRect("Left"), Authored(authored, "Left")));
     // The moved strike button still strikes.
     EXPECT_TRUE(ClickButton(next.Object("Canvas/Controls/Attack")));
+    // The tutorial's controls are the same controls, in the same places.
+    next.Open(7);
+    EXPECT_TRUE(Near(Centre(next.BattleRect("Attack")), (Vec2{900, 500})));
+    EXPECT_FLOAT_EQ(next.BattleRect("Jump").h, kMinControlSide);
 }
 
 TEST(ControlsLayout, TheLeftHandedMirrorPutsTheStrikeLeftAndTheWalkingPadRight) {
