@@ -2,8 +2,8 @@
 // browser page the files live in memory (IndexedDB is mounted over the save
 // folder), and only a sync copies them into IndexedDB. The store asks for one
 // after every flush and after it creates or replaces its file, a settings file
-// beside it after each write, and the page when it is hidden or left. Elsewhere SQLite's own commit is the durable
-// step and this does nothing.
+// beside it after each write, and the page when it is hidden or left.
+// Elsewhere SQLite's own commit is the durable step and this does nothing.
 #pragma once
 
 namespace es::platform {
