@@ -8,6 +8,7 @@
 
 #include "abilities/AttackButton.h"
 #include "abilities/AttackFromAir.h"
+#include "abilities/Controll.h"
 #include "abilities/MineExplosionSpawn.h"
 #include "abilities/MineScript.h"
 #include "abilities/Projectile.h"
@@ -15,6 +16,7 @@
 #include "abilities/StaffScriptBall.h"
 #include "combat/Damage.h"
 #include "combat/DmgOnCollide.h"
+#include "combat/FeatureBatDestroy.h"
 #include "combat/ManaScript.h"
 #include "combat/PlayerAttack.h"
 #include "enemies/EnemyWalk.h"
@@ -83,6 +85,13 @@ class PerksInBattleTest : public ::testing::Test {
         EXPECT_NE(mine, nullptr) << "no mine settled in five seconds";
         return mine;
     }
+    /// The bats one mind-control cast lets out.
+    size_t BatsOfOneCast() {
+        The<ManaScript>().currentmana = The<ManaScript>().maxmana;
+        The<Controll>().LevivateActivation();
+        world.StepSeconds(0.6f);
+        return world.scene().FindObjectsOfType<FeatureBatDestroy>().size();
+    }
     /// What each reader took from the store, by perk key.
     void ExpectRead(int value) {
         EXPECT_EQ(The<Damage>().MagicAbsorbationFeature, value);
@@ -95,6 +104,7 @@ class PerksInBattleTest : public ::testing::Test {
         EXPECT_EQ(dive->GetComponent<AttackFromAir>()->AirAttackImmunity, value);
         EXPECT_EQ(The<StaffScriptBall>().PiercingFireball, value);
         EXPECT_EQ(The<PlayerAttack>().MeleeAttackDoubleStrike, value);
+        EXPECT_EQ(The<Controll>().BatSpawn, value);
         if (MineExplosionSpawn* mine = PlaceMine()) {
             EXPECT_EQ(mine->MineCharges, value);
         }
@@ -125,6 +135,7 @@ TEST_F(PerksInBattleTest, EveryOwnedPerkReachesTheBehaviourThatAppliesIt) {
     EXPECT_TRUE(DiveBlast().AirAttackMineTriggerObj->activeSelf());
     EXPECT_EQ(The<StaffScriptBall>().projectile->name(), The<StaffScriptBall>().piercingProjectile->name());
     EXPECT_FLOAT_EQ(RainDrop().lifeTime, Projectile::kEnduringLifeTime);
+    EXPECT_EQ(BatsOfOneCast(), 5u);
 }
 
 TEST_F(PerksInBattleTest, AStoredTwoOwnsOnlyMagicAbsorption) {
@@ -136,6 +147,7 @@ TEST_F(PerksInBattleTest, AStoredTwoOwnsOnlyMagicAbsorption) {
     EXPECT_FALSE(DiveBlast().AirAttackMineTriggerObj->activeSelf());
     EXPECT_NE(The<StaffScriptBall>().projectile->name(), The<StaffScriptBall>().piercingProjectile->name());
     EXPECT_FLOAT_EQ(RainDrop().lifeTime, Projectile::kLifeTime);
+    EXPECT_EQ(BatsOfOneCast(), 0u);
     // Magic absorption alone counts 1 or more: a hit her mana covers is mostly paid from mana.
     Damage& heroine = The<Damage>();
     ManaScript& mana = The<ManaScript>();
