@@ -30,7 +30,7 @@
 #include "economy/FeaturesShop.h"
 #include "flow/SetFalse.h"
 #include "platform/data/AssetDb.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/AssetWalk.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
@@ -296,34 +296,9 @@ class Checker {
 
 std::vector<std::string> CheckSpellAssets(const fs::path& assetsDir) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    if (!fs::is_directory(assetsDir, ec)) return problems;
-    platform::Engine engine(platform::ProgressStore::InMemory(), std::make_unique<platform::SeededRandom>(1));
-    platform::AssetDb& db = engine.Set(std::make_unique<platform::AssetDb>(assetsDir));
-    platform::Scene scratch(engine, "spell check");
-
-    for (const std::string& name : db.TemplateNames()) {
-        platform::AssetDb::TemplateResult loaded = db.LoadTemplate(name);
-        if (!loaded.templ) continue;
-        GameObject* root = loaded.templ->Build(scratch);
-        if (!root) continue;
-        Checker(platform::AssetDb::DisplayName(db.TemplateFile(name)), scratch, problems).Walk(*root);
-    }
-
-    std::vector<fs::path> scenes;
-    if (fs::is_directory(db.scenesDir(), ec))
-        for (const auto& entry : fs::directory_iterator(db.scenesDir(), ec))
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
-                scenes.push_back(entry.path());
-    std::sort(scenes.begin(), scenes.end());
-    platform::SceneLoader loader(engine, db);
-    for (const fs::path& file : scenes) {
-        if (file == loader.BuildTableFile()) continue;
-        platform::SceneLoadResult result = loader.LoadFile(file);
-        if (!result.scene) continue;
-        Checker checker(platform::AssetDb::DisplayName(file), scratch, problems);
-        for (GameObject* root : result.scene->roots()) checker.Walk(*root);
-    }
+    platform::ForEachAssetRoot(assetsDir, [&](const platform::AssetRoot& a) {
+        Checker(a.file, a.scratch, problems).Walk(a.root);
+    });
     return problems;
 }
 

@@ -10,7 +10,7 @@
 #include "enemies/MobExplosionDmg.h"
 #include "enemies/MobMineExplosionSpawn.h"
 #include "platform/data/AssetDb.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/AssetWalk.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/scene/Engine.h"
@@ -139,34 +139,9 @@ class Checker {
 
 std::vector<std::string> CheckEnemySpecials(const fs::path& assetsDir) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    if (!fs::is_directory(assetsDir, ec)) return problems;
-    platform::Engine engine(platform::ProgressStore::InMemory(), std::make_unique<platform::SeededRandom>(1));
-    platform::AssetDb& db = engine.Set(std::make_unique<platform::AssetDb>(assetsDir));
-    platform::Scene scratch(engine, "enemy check");
-
-    for (const std::string& name : db.TemplateNames()) {
-        platform::AssetDb::TemplateResult loaded = db.LoadTemplate(name);
-        if (!loaded.templ) continue;
-        GameObject* root = loaded.templ->Build(scratch);
-        if (!root) continue;
-        Checker(platform::AssetDb::DisplayName(db.TemplateFile(name)), scratch, problems).Walk(*root);
-    }
-
-    std::vector<fs::path> scenes;
-    if (fs::is_directory(db.scenesDir(), ec))
-        for (const auto& entry : fs::directory_iterator(db.scenesDir(), ec))
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
-                scenes.push_back(entry.path());
-    std::sort(scenes.begin(), scenes.end());
-    platform::SceneLoader loader(engine, db);
-    for (const fs::path& file : scenes) {
-        if (file == loader.BuildTableFile()) continue;
-        platform::SceneLoadResult result = loader.LoadFile(file);
-        if (!result.scene) continue;
-        Checker checker(platform::AssetDb::DisplayName(file), scratch, problems);
-        for (GameObject* root : result.scene->roots()) checker.Walk(*root);
-    }
+    platform::ForEachAssetRoot(assetsDir, [&](const platform::AssetRoot& a) {
+        Checker(a.file, a.scratch, problems).Walk(a.root);
+    });
     return problems;
 }
 

@@ -9,7 +9,7 @@
 #include "flow/FadeIn.h"
 #include "flow/FadeOut.h"
 #include "platform/data/AssetDb.h"
-#include "platform/data/SceneLoader.h"
+#include "platform/data/AssetWalk.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -144,34 +144,14 @@ class Checker {
 
 std::vector<std::string> CheckSpawnerAssets(const fs::path& assetsDir) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    if (!fs::is_directory(assetsDir, ec)) return problems;
-    platform::Engine engine(platform::ProgressStore::InMemory(), std::make_unique<platform::SeededRandom>(1));
-    platform::AssetDb& db = engine.Set(std::make_unique<platform::AssetDb>(assetsDir));
-    platform::Scene scratch(engine, "spawner check");
-
-    for (const std::string& name : db.TemplateNames()) {
-        platform::AssetDb::TemplateResult loaded = db.LoadTemplate(name);
-        if (!loaded.templ) continue;
-        GameObject* root = loaded.templ->Build(scratch);
-        if (!root) continue;
-        Checker(platform::AssetDb::DisplayName(db.TemplateFile(name)), scratch, problems).CheckBoss(*root);
-    }
-
-    std::vector<fs::path> scenes;
-    if (fs::is_directory(db.scenesDir(), ec))
-        for (const auto& entry : fs::directory_iterator(db.scenesDir(), ec))
-            if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
-                scenes.push_back(entry.path());
-    std::sort(scenes.begin(), scenes.end());
-    platform::SceneLoader loader(engine, db);
-    for (const fs::path& file : scenes) {
-        if (file == loader.BuildTableFile()) continue;
-        platform::SceneLoadResult result = loader.LoadFile(file);
-        if (!result.scene) continue;
-        Checker checker(platform::AssetDb::DisplayName(file), scratch, problems);
-        for (GameObject* root : result.scene->roots()) checker.Walk(*root);
-    }
+    platform::ForEachAssetRoot(assetsDir, [&](const platform::AssetRoot& a) {
+        Checker checker(a.file, a.scratch, problems);
+        // A template may be a boss; what a scene holds is walked whole.
+        if (a.fromTemplate)
+            checker.CheckBoss(a.root);
+        else
+            checker.Walk(a.root);
+    });
     return problems;
 }
 
