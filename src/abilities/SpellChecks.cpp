@@ -266,25 +266,12 @@ class Checker {
 
     template <class T>
     bool TemplateHas(const platform::Template& templ) {
-        GameObject* root = templ.Build(scratch_);
-        bool has = false;
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
-            if (g.GetComponent<T>()) has = true;
-            for (GameObject* child : g.children()) walk(*child);
-        };
-        if (root) walk(*root);
-        return has;
+        return platform::TemplateBuildsAny(templ, scratch_,
+                                           [](const GameObject& g) { return g.GetComponent<T>() != nullptr; });
     }
 
     bool EffectDeals(const platform::Template& effect) {
-        GameObject* root = effect.Build(scratch_);
-        bool deals = false;
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
-            if (DealerOn(&g)) deals = true;
-            for (GameObject* child : g.children()) walk(*child);
-        };
-        if (root) walk(*root);
-        return deals;
+        return platform::TemplateBuildsAny(effect, scratch_, [](const GameObject& g) { return DealerOn(&g); });
     }
 
     std::string file_;

@@ -12,7 +12,7 @@
 #include "app/SimRun.h"
 #include "app/Startup.h"
 #include "enemies/ControlChecks.h"
-#include "enemies/SpecialChecks.h"
+#include "enemies/HazardChecks.h"
 #include "frontend/ArtCatalog.h"
 #include "frontend/GameWindow.h"
 #include "frontend/PoseSheet.h"
@@ -194,7 +194,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream&) {
     std::vector<std::string> problems = platform::CheckAssets(options.assets);
     for (std::string& p : frontend::CheckArt(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckSpellAssets(options.assets)) problems.push_back(std::move(p));
-    for (std::string& p : game::CheckEnemySpecials(options.assets)) problems.push_back(std::move(p));
+    for (std::string& p : game::CheckEnemyHazards(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckSpawnerAssets(options.assets)) problems.push_back(std::move(p));
     for (std::string& p : game::CheckControlAssets(options.assets)) problems.push_back(std::move(p));
     const size_t files = CountAssetFiles(options.assets);

@@ -67,8 +67,8 @@ bool TutorialPilot::Step(platform::Engine& engine, Autopilot& pilot) {
         GameObject* shown = panel.object.get();
         if (!shown || !shown->activeInHierarchy()) continue;
         pilot.LetGoOfEverything();
-        if (reading_name_ != panel.name || reading_ == 0) {
-            if (reading_name_ != panel.name) opened_.push_back(panel.name);
+        if (reading_name_ != panel.name) {
+            opened_.push_back(panel.name);
             reading_name_ = panel.name;
         }
         if (++reading_ < kReadFrames) return true;
@@ -105,7 +105,7 @@ bool TutorialPilot::Done(platform::Engine& engine) const {
     return finished_ && scene && scene->buildIndex() != tutorialIndex_;
 }
 
-void TutorialPilot::Report(platform::Engine& engine, Summary& summary, bool final) const {
+void TutorialPilot::Report(platform::Engine& engine, Summary& summary, bool /*final*/) const {
     if (!seen_) return;
     Summary t = Summary::object();
     t["panels"] = opened_;
@@ -117,7 +117,6 @@ void TutorialPilot::Report(platform::Engine& engine, Summary& summary, bool fina
     if (stuck_) t["stuck"] = "a panel has no " + std::string(kPanelButton);
     t["guided"] = game::keys::Guided.Get(engine.store(), 0);
     summary["tutorial"] = t;
-    (void)final;
 }
 
 }  // namespace es::app

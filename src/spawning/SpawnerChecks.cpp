@@ -26,9 +26,7 @@ using platform::GameObject;
 namespace {
 
 bool AnyTagged(const GameObject& go, const char* tag) {
-    if (go.CompareTag(tag)) return true;
-    return std::any_of(go.children().begin(), go.children().end(),
-                       [&](const GameObject* child) { return AnyTagged(*child, tag); });
+    return platform::AnyInTree(go, [&](const GameObject& g) { return g.CompareTag(tag); });
 }
 
 class Checker {

@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Random.h"
+#include "platform/scene/Template.h"
 #include "platform/store/ProgressStore.h"
 
 namespace es::platform {
@@ -45,6 +46,17 @@ void ForEachAssetRoot(const fs::path& assetsDir, const std::function<void(const 
         const std::string file = AssetDb::DisplayName(path);
         for (GameObject* root : result.scene->roots()) visit({file, scratch, *root, false});
     }
+}
+
+bool AnyInTree(const GameObject& root, const std::function<bool(const GameObject&)>& test) {
+    if (test(root)) return true;
+    return std::any_of(root.children().begin(), root.children().end(),
+                       [&](const GameObject* child) { return AnyInTree(*child, test); });
+}
+
+bool TemplateBuildsAny(const Template& templ, Scene& scratch, const std::function<bool(const GameObject&)>& test) {
+    const GameObject* root = templ.Build(scratch);
+    return root && AnyInTree(*root, test);
 }
 
 }  // namespace es::platform

@@ -12,6 +12,7 @@ namespace es::platform {
 
 class GameObject;
 class Scene;
+class Template;
 
 /// One root object of the assets: a template's (built into `scratch`) or a scene's.
 struct AssetRoot {
@@ -26,5 +27,11 @@ struct AssetRoot {
 /// not load are skipped: the asset check names their faults. Nothing happens for
 /// a folder that is not there.
 void ForEachAssetRoot(const std::filesystem::path& assetsDir, const std::function<void(const AssetRoot&)>& visit);
+
+/// Whether `root` or anything below it passes `test`.
+bool AnyInTree(const GameObject& root, const std::function<bool(const GameObject&)>& test);
+/// Builds `templ` into `scratch` and asks AnyInTree of what it built (false when
+/// it builds nothing): whether a spell's effect deals damage, a boss carries its mark.
+bool TemplateBuildsAny(const Template& templ, Scene& scratch, const std::function<bool(const GameObject&)>& test);
 
 }  // namespace es::platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/SpecialChecks.h"
+#include "enemies/HazardChecks.h"
 #include "platform/data/AssetDb.h"
 
 namespace fs = std::filesystem;
@@ -70,11 +70,11 @@ const CheckCase kCases[] = {
      "component KillAfterDeath: its collider is not a trigger"},
 };
 
-class SpecialChecksTest : public ::testing::TestWithParam<CheckCase> {
+class HazardChecksTest : public ::testing::TestWithParam<CheckCase> {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("emberstaff-specialcheck-" + std::to_string(::getpid()) + "-" + GetParam().name);
+              ("emberstaff-hazardcheck-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(dir);
         Write("templates/effects/Blast.json", kBlast);
         Write("templates/effects/Puff.json", kPuff);
@@ -87,9 +87,9 @@ class SpecialChecksTest : public ::testing::TestWithParam<CheckCase> {
     fs::path dir;
 };
 
-TEST_P(SpecialChecksTest, NamesWhatAPieceLacks) {
+TEST_P(HazardChecksTest, NamesWhatAPieceLacks) {
     Write("templates/hazards/Piece.json", GetParam().piece);
-    const std::vector<std::string> problems = es::game::CheckEnemySpecials(dir);
+    const std::vector<std::string> problems = es::game::CheckEnemyHazards(dir);
     const std::string expected = GetParam().expected;
     if (expected.empty()) {
         EXPECT_TRUE(problems.empty()) << problems.front();
@@ -100,11 +100,11 @@ TEST_P(SpecialChecksTest, NamesWhatAPieceLacks) {
     EXPECT_NE(problems[0].find(expected), std::string::npos) << problems[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, SpecialChecksTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Templates, HazardChecksTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpecialChecksAssetsTest, TheGamesOwnAssetsPass) {
-    for (const std::string& p : es::game::CheckEnemySpecials(es::platform::DefaultAssetsDir()))
+TEST(HazardChecksAssetsTest, TheGamesOwnAssetsPass) {
+    for (const std::string& p : es::game::CheckEnemyHazards(es::platform::DefaultAssetsDir()))
         ADD_FAILURE() << p;
 }
 

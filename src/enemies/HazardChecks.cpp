@@ -1,4 +1,4 @@
-#include "enemies/SpecialChecks.h"
+#include "enemies/HazardChecks.h"
 
 #include <algorithm>
 #include <functional>
@@ -120,14 +120,7 @@ class Checker {
     }
 
     bool BuildsWith(const platform::Template& effect, bool (*has)(const GameObject&)) {
-        GameObject* root = effect.Build(scratch_);
-        bool found = false;
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
-            if (has(g)) found = true;
-            for (GameObject* child : g.children()) walk(*child);
-        };
-        if (root) walk(*root);
-        return found;
+        return platform::TemplateBuildsAny(effect, scratch_, has);
     }
 
     std::string file_;
@@ -137,7 +130,7 @@ class Checker {
 
 }  // namespace
 
-std::vector<std::string> CheckEnemySpecials(const fs::path& assetsDir) {
+std::vector<std::string> CheckEnemyHazards(const fs::path& assetsDir) {
     std::vector<std::string> problems;
     platform::ForEachAssetRoot(assetsDir, [&](const platform::AssetRoot& a) {
         Checker(a.file, a.scratch, problems).Walk(a.root);

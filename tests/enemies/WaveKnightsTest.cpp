@@ -1,4 +1,4 @@
-// What sets the special knights of the waves apart, from their templates: the
+// What sets the wave knights with a trick of their own apart, from their templates: the
 // dark knight's mark that holds the waves while he lives, the bloody knight's
 // burst when he falls, and the mine a miner leaves where he falls.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kDt = Time::kFixedDeltaTime;
 
-class SpecialEnemiesTest : public ::testing::Test {
+class WaveKnightsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         EnemyBattle::Setup setup;
@@ -44,7 +44,7 @@ class SpecialEnemiesTest : public ::testing::Test {
     std::unique_ptr<EnemyBattle> battle;
 };
 
-TEST_F(SpecialEnemiesTest, TheDarkKnightCarriesTheMarkThatHoldsTheWavesUntilHeFalls) {
+TEST_F(WaveKnightsTest, TheDarkKnightCarriesTheMarkThatHoldsTheWavesUntilHeFalls) {
     es::test::EnemyParts knight = Enemy("enemies/DarkKnight");
     world.Step(2, kDt);
     GameObject* mark = world.scene().FindWithTag("DarkKnightMark");
@@ -54,7 +54,7 @@ TEST_F(SpecialEnemiesTest, TheDarkKnightCarriesTheMarkThatHoldsTheWavesUntilHeFa
     EXPECT_EQ(world.scene().FindWithTag("DarkKnightMark"), nullptr);
 }
 
-TEST_F(SpecialEnemiesTest, TheBloodyKnightBurstsWhenHeFallsAndHurtsTheHeroineBesideHim) {
+TEST_F(WaveKnightsTest, TheBloodyKnightBurstsWhenHeFallsAndHurtsTheHeroineBesideHim) {
     es::test::EnemyParts knight = Enemy("enemies/BloodyKnight");
     world.Step(2, kDt);
     battle->heroine().currenthealth = battle->heroine().maxhealth;
@@ -66,7 +66,7 @@ TEST_F(SpecialEnemiesTest, TheBloodyKnightBurstsWhenHeFallsAndHurtsTheHeroineBes
     EXPECT_LT(battle->heroine().currenthealth, battle->heroine().maxhealth);
 }
 
-TEST_F(SpecialEnemiesTest, AMinerLaysAMineAtHisFeetEveryFourSecondsWhileTheHeroineIsNear) {
+TEST_F(WaveKnightsTest, AMinerLaysAMineAtHisFeetEveryFourSecondsWhileTheHeroineIsNear) {
     es::test::AddFloor(world, -7.5f);
     es::test::EnemyParts miner = Enemy("enemies/MinerKnight");
     world.StepSeconds(3.9f, kDt);
