@@ -47,6 +47,7 @@ struct B2_API b2TimeStep
 	int32 velocityIterations;
 	int32 positionIterations;
 	bool warmStarting;
+	bool stopAtFixedPoint = true;	// Emberstaff, see b2World::SetStopAtFixedPoint
 };
 
 /// This is an internal structure.

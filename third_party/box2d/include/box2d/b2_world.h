@@ -165,6 +165,14 @@ public:
 	void SetContinuousForBulletsOnly(bool flag) { m_continuousBulletsOnly = flag; }
 	bool GetContinuousForBulletsOnly() const { return m_continuousBulletsOnly; }
 
+	/// Emberstaff: an island's velocity iterations end early once a whole
+	/// iteration leaves every velocity and every contact impulse bit for bit as
+	/// it found them: from such a state each further iteration would compute the
+	/// same numbers again, so the results are exactly those of all iterations.
+	/// On by default; off only to compare against the full count.
+	void SetStopAtFixedPoint(bool flag) { m_stopAtFixedPoint = flag; }
+	bool GetStopAtFixedPoint() const { return m_stopAtFixedPoint; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -262,6 +270,7 @@ private:
 	bool m_warmStarting;
 	bool m_continuousPhysics;
 	bool m_continuousBulletsOnly = false;  // Emberstaff, see SetContinuousForBulletsOnly
+	bool m_stopAtFixedPoint = true;  // Emberstaff, see SetStopAtFixedPoint
 	bool m_subStepping;
 
 	bool m_stepComplete;

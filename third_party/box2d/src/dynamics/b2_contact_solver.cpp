@@ -21,6 +21,7 @@
 // SOFTWARE.
 
 #include "b2_contact_solver.h"
+#include <string.h>
 
 #include "box2d/b2_body.h"
 #include "box2d/b2_contact.h"
@@ -294,11 +295,18 @@ void b2ContactSolver::WarmStart()
 	}
 }
 
-void b2ContactSolver::SolveVelocityConstraints()
+bool b2ContactSolver::SolveVelocityConstraints()
 {
+	bool changed = false;
 	for (int32 i = 0; i < m_count; ++i)
 	{
 		b2ContactVelocityConstraint* vc = m_velocityConstraints + i;
+		float oldImpulses[4];  // Emberstaff: for the change check at the end
+		for (int32 j = 0; j < vc->pointCount; ++j)
+		{
+			oldImpulses[2 * j] = vc->points[j].normalImpulse;
+			oldImpulses[2 * j + 1] = vc->points[j].tangentImpulse;
+		}
 
 		int32 indexA = vc->indexA;
 		int32 indexB = vc->indexB;
@@ -599,11 +607,26 @@ void b2ContactSolver::SolveVelocityConstraints()
 			}
 		}
 
+		// Emberstaff: whether this constraint changed anything, bit for bit
+		// (so that -0 and +0 differ), for the island's fixed-point exit.
+		float newImpulses[4];
+		for (int32 j = 0; j < pointCount; ++j)
+		{
+			newImpulses[2 * j] = vc->points[j].normalImpulse;
+			newImpulses[2 * j + 1] = vc->points[j].tangentImpulse;
+		}
+		const size_t impulseBytes = (size_t)pointCount * 2 * sizeof(float);
+		if (!changed &&
+		    (memcmp(oldImpulses, newImpulses, impulseBytes) != 0 ||
+		     memcmp(&m_velocities[indexA].v, &vA, sizeof vA) != 0 || memcmp(&m_velocities[indexA].w, &wA, sizeof wA) != 0 ||
+		     memcmp(&m_velocities[indexB].v, &vB, sizeof vB) != 0 || memcmp(&m_velocities[indexB].w, &wB, sizeof wB) != 0))
+			changed = true;
 		m_velocities[indexA].v = vA;
 		m_velocities[indexA].w = wA;
 		m_velocities[indexB].v = vB;
 		m_velocities[indexB].w = wB;
 	}
+	return changed;
 }
 
 void b2ContactSolver::StoreImpulses()

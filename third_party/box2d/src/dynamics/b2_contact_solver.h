@@ -80,7 +80,8 @@ public:
 	void InitializeVelocityConstraints();
 
 	void WarmStart();
-	void SolveVelocityConstraints();
+	/// Emberstaff: true when the pass changed a velocity or an impulse.
+	bool SolveVelocityConstraints();
 	void StoreImpulses();
 
 	bool SolvePositionConstraints();

@@ -937,6 +937,7 @@ void b2World::Step(float dt, int32 velocityIterations, int32 positionIterations)
 	step.dtRatio = m_inv_dt0 * dt;
 
 	step.warmStarting = m_warmStarting;
+	step.stopAtFixedPoint = m_stopAtFixedPoint;  // Emberstaff
 	
 	// Update contacts. This is where some contacts are destroyed.
 	{
