@@ -9,7 +9,7 @@
 namespace es::game {
 
 void AreaSpell::LevivateActivation() {
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     if (mana < manaToWaste || cast) return;
     SetButtonUsable(false);
     cast = true;
@@ -19,7 +19,7 @@ void AreaSpell::LevivateActivation() {
 }
 
 void AreaSpell::Update() {
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     // An armed spell waits for the mana: it is paid only when it goes off.
     if (ManaScript* heroine = stats1.get(); heroine && mana >= manaToWaste && LetAttack) {
         heroine->ChangeMana(-manaToWaste);

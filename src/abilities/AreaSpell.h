@@ -7,6 +7,7 @@
 // the area's tag).
 #pragma once
 
+#include "abilities/CasterMana.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
@@ -36,6 +37,8 @@ class AreaSpell : public platform::Behaviour {
     /// The heroine's mana, copied every frame and at each press.
     float mana = 0.0f;
     platform::Ref<ManaScript> stats1;
+    /// Where `stats1` was found (not a field): spares the component search each frame.
+    ManaMemo manaMemo;
     /// The spell button, locked from the press until ten seconds after the release.
     platform::Ref<platform::Button> ToDisableWhileCast;
     /// The release is permitted.

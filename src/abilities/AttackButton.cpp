@@ -31,8 +31,9 @@ void AttackButton::Start() {
 }
 
 void AttackButton::Update() {
-    ReadHeroineMana(*this, stats1, mana);
-    platform::PlatformerController* controller = FindComponent<platform::PlatformerController>("Character");
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
+    platform::GameObject* heroine = Find("Character");
+    platform::PlatformerController* controller = heroine ? heroine->GetComponent(controllerMemo_) : nullptr;
     if (controller_.get() != controller) controller_ = controller;
     if (controller) Grounded = controller->grounded;
     if (Grounded) AllowUse = true;
@@ -40,7 +41,7 @@ void AttackButton::Update() {
 
 void AttackButton::AttackFromAirActivator1() {
     if (mana < manaToWaste || !AllowUse) return;
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     ManaScript* heroine = stats1.get();
     if (!heroine) return;
     heroine->ChangeMana(-manaToWaste);

@@ -5,6 +5,7 @@
 // from the press until the landing blast is over.
 #pragma once
 
+#include "abilities/CasterMana.h"
 #include "platform/scene/Component.h"
 
 namespace es::platform {
@@ -46,6 +47,8 @@ class AttackButton : public platform::Behaviour {
     /// The heroine's mana, copied every frame.
     float mana = 0.0f;
     platform::Ref<ManaScript> stats1;
+    /// Where `stats1` was found (not a field): spares the component search each frame.
+    ManaMemo manaMemo;
     /// The sound "AirAttackCast", found when created.
     platform::Ref<platform::AudioSource> AirAttackCast;
     /// Her controller's grounded flag, copied every frame.
@@ -75,6 +78,7 @@ class AttackButton : public platform::Behaviour {
     /// Heavy body, dive object on, staff button off, the timers started.
     void Up();
     platform::Ref<platform::PlatformerController> controller_;
+    platform::ComponentMemo<platform::PlatformerController> controllerMemo_;
 };
 
 }  // namespace es::game

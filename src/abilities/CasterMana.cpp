@@ -5,8 +5,14 @@
 
 namespace es::game {
 
-void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana) {
-    ManaScript* script = caster.FindComponent<ManaScript>("Character");
+ManaScript* HeroineMana(const platform::Behaviour& caster, ManaMemo& memo) {
+    platform::GameObject* heroine = caster.Find("Character");
+    return heroine ? heroine->GetComponent(memo) : nullptr;
+}
+
+void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana,
+                     ManaMemo& memo) {
+    ManaScript* script = HeroineMana(caster, memo);
     if (stats1.get() != script) stats1 = script;
     if (script) mana = script->currentmana;
 }

@@ -3,6 +3,7 @@
 // she is rebuilt and skips its step while she is not there.
 #pragma once
 
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
 namespace es::platform {
@@ -13,8 +14,15 @@ namespace es::game {
 
 class ManaScript;
 
+/// Where a caster last found her ManaScript: asked again only once her components
+/// change (or she is another object), so the frame's look-up is one by name.
+using ManaMemo = platform::ComponentMemo<ManaScript>;
+
 /// Points `stats1` at the heroine's ManaScript (none when she or it is missing) and,
 /// when there is one, copies her current mana into `mana`.
-void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana);
+void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana,
+                     ManaMemo& memo);
+/// Her ManaScript, or null: the first one on the active object "Character".
+ManaScript* HeroineMana(const platform::Behaviour& caster, ManaMemo& memo);
 
 }  // namespace es::game

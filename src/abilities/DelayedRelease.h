@@ -19,7 +19,7 @@ inline constexpr float kReleaseArmDelay = 0.44f;
 /// The press: starts a cast when the mana covers the cost and none is under way.
 template <class Caster>
 void PressDelayedRelease(Caster& c) {
-    ReadHeroineMana(c, c.stats1, c.mana);
+    ReadHeroineMana(c, c.stats1, c.mana, c.manaMemo);
     if (!(c.mana >= c.manaToWaste) || c.cast) return;
     if (platform::Button* button = c.ToDisableWhileCast.get()) button->interactable = false;
     c.cast = true;
@@ -29,7 +29,7 @@ void PressDelayedRelease(Caster& c) {
 /// The frame step. Returns the spell object released this frame, if any.
 template <class Caster>
 platform::GameObject* StepDelayedRelease(Caster& c) {
-    ReadHeroineMana(c, c.stats1, c.mana);
+    ReadHeroineMana(c, c.stats1, c.mana, c.manaMemo);
     ManaScript* heroine = c.stats1.get();
     if (!heroine || !(c.mana >= c.manaToWaste)) return nullptr;
     if (c.timeBtwShots > 0.0f) {

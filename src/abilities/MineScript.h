@@ -5,6 +5,7 @@
 // which is when the mana is paid.
 #pragma once
 
+#include "abilities/CasterMana.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Template.h"
 
@@ -39,6 +40,8 @@ class MineScript : public platform::Behaviour {
     /// The heroine's mana, copied every frame and at each press.
     float mana = 0.0f;
     platform::Ref<ManaScript> stats1;
+    /// Where `stats1` was found (not a field): spares the component search each frame.
+    ManaMemo manaMemo;
     /// The mine button, locked while a cast is under way.
     platform::Ref<platform::Button> ToDisableWhileCast;
 

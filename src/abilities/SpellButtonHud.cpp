@@ -4,9 +4,10 @@
 #include <string>
 
 #include "abilities/AttackButton.h"
-#include "abilities/MineScript.h"
+#include "abilities/CasterMana.h"
 #include "abilities/Controll.h"
 #include "abilities/Levitate.h"
+#include "abilities/MineScript.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "abilities/StaffScriptSimpleFireBall.h"
@@ -59,8 +60,7 @@ void SpellButtonHud::LateUpdate() {
     }
     waiting = locked || waitShare > 0.0f;
 
-    platform::GameObject* heroine = Find("Character");
-    const ManaScript* mana = heroine ? heroine->GetComponent<ManaScript>() : nullptr;
+    const ManaScript* mana = HeroineMana(*this, manaMemo_);
     enoughMana = mana && mana->currentmana >= cost;
 
     if (platform::Text* t = costText.get()) {

@@ -6,6 +6,7 @@
 
 #include "platform/presentation/Rendering.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace es::platform {
 class Button;
@@ -16,6 +17,7 @@ class Text;
 namespace es::game {
 
 class AttackButton;
+class ManaScript;
 class MineScript;
 class AreaSpell;
 class Controll;
@@ -69,6 +71,7 @@ class SpellButtonHud : public platform::Behaviour {
     /// Share of an area spell's wait still to go, and the seconds left of its lock.
     float AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const;
     float ballCooldownElapsed_ = 0.0f;
+    platform::ComponentMemo<ManaScript> manaMemo_;
 };
 
 }  // namespace es::game

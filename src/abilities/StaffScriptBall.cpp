@@ -21,7 +21,7 @@ void StaffScriptBall::Start() {
 }
 
 void StaffScriptBall::FireBallSpawn() {
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     ManaScript* heroine = stats1.get();
     if (!heroine || !(mana >= manaToWaste)) return;
     cast = true;
@@ -33,7 +33,7 @@ void StaffScriptBall::FireBallSpawn() {
 }
 
 void StaffScriptBall::Update() {
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     if (cast) {
         SetButtonUsable(false);
         castTimer += deltaTime();

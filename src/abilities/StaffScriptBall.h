@@ -4,6 +4,7 @@
 // button unlocks a moment later.
 #pragma once
 
+#include "abilities/CasterMana.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Template.h"
 
@@ -41,6 +42,8 @@ class StaffScriptBall : public platform::Behaviour {
     /// The heroine's mana, copied every frame.
     float mana = 0.0f;
     platform::Ref<ManaScript> stats1;
+    /// Where `stats1` was found (not a field): spares the component search each frame.
+    ManaMemo manaMemo;
     /// The fireball button, locked from the press until cdDuration after the release.
     platform::Ref<platform::Button> ToDisableWhileCast;
     /// The perk flag as read from the store; owned only at exactly 1.

@@ -44,7 +44,7 @@ void StaffScriptSimpleFireBall::LetBallAttackFalse() {
 void StaffScriptSimpleFireBall::Update() {
     // One reading for both spells: a rain paid this frame leaves the fireball step
     // seeing the mana from before it.
-    ReadHeroineMana(*this, stats1, mana);
+    ReadHeroineMana(*this, stats1, mana, manaMemo);
     Release(manaToWasteForRain, LetAttackRain, projectileRain, shotPointRain);
     Release(manaToWasteForFireBall, LetAttackBall, projectileBall, shotPointBall);
     if (platform::Animator* a = anim.get()) a->SetBool(kCastParam, cast);

@@ -5,6 +5,7 @@
 // Presses are never refused, and the spell buttons are not touched.
 #pragma once
 
+#include "abilities/CasterMana.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Template.h"
 
@@ -39,6 +40,8 @@ class StaffScriptSimpleFireBall : public platform::Behaviour {
     /// The heroine's mana, copied once at the start of every frame step.
     float mana = 0.0f;
     platform::Ref<ManaScript> stats1;
+    /// Where `stats1` was found (not a field): spares the component search each frame.
+    ManaMemo manaMemo;
 
     /// Seconds from a press until its window opens, and how long it stays open.
     static constexpr float kWindowDelay = 0.8f;
