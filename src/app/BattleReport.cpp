@@ -118,7 +118,7 @@ void BattleReport::CountKillsAndLosses() {
 void BattleReport::WatchSpellsOnEnemies() {
     for (Tracked& t : tracked_) {
         const game::EnemyHealth* health = t.health.get();
-        const game::EnemyWalk* walk = health ? health->GetComponent<game::EnemyWalk>() : nullptr;
+        const game::EnemyWalk* walk = health ? health->gameObject().GetComponent(t.walk) : nullptr;
         if (!walk) continue;
         if (walk->InControll && !t.controlled) ++enemiesControlled_;
         if (walk->Levitated && !t.lifted) ++enemiesLifted_;
@@ -133,7 +133,7 @@ void BattleReport::FindNewEnemies(platform::Scene& scene) {
         if (!health || health->dead || trackedKeys_.contains(health)) continue;
         trackedKeys_.insert(health);
         const std::string& kind = health->gameObject().name();
-        tracked_.push_back({health, health, kind, health->BossSound});
+        tracked_.push_back({health, health, kind, health->BossSound, false, false, {}});
         ++kinds_[kind].created;
         if (health->BossSound) ++bossesMet_;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/MoneyWatch.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
 namespace es::platform {
@@ -23,6 +24,7 @@ class Scene;
 
 namespace es::game {
 class EnemyHealth;
+class EnemyWalk;
 class Damage;
 class MobStatUpgrader;
 class RewardedVideoOLD;
@@ -90,6 +92,8 @@ class BattleReport {
         bool boss = false;
         bool controlled = false;  ///< under mind control when last seen
         bool lifted = false;      ///< levitated when last seen
+        /// Where its EnemyWalk was found: the spells are read off it every frame.
+        platform::ComponentMemo<game::EnemyWalk> walk;
     };
     struct Clock {
         platform::Ref<game::WaveSpawner> spawner;
