@@ -4,6 +4,8 @@
 // scene, like the rest of the pilot.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -11,6 +13,11 @@
 namespace es::platform {
 class Scene;
 }
+
+namespace es::game {
+class MobExplosionDmg;
+class MobMineExplosionSpawn;
+}  // namespace es::game
 
 namespace es::app {
 
@@ -26,15 +33,31 @@ class HazardWatch {
     int WayOutOfBlast(platform::Scene& scene, platform::Vec3 at, float margin);
     /// Whether an enemy mine lies on the ground at her feet's height, between her front
     /// and `look` units beyond it, in direction `dir`.
-    bool MineAhead(platform::Scene& scene, platform::Vec3 feet, int dir, float halfWidth, float look) const;
+    bool MineAhead(platform::Scene& scene, platform::Vec3 feet, int dir, float halfWidth, float look);
     /// She jumps because of a mine (counted once per jump).
     void JumpedOverMine() { ++counts_.minesJumped; }
 
     const Counts& counts() const { return counts_; }
 
+    /// The scene's roots as last followed, in the scene's order (for tests).
+    size_t followedRoots() const { return roots_.size(); }
+
   private:
+    // Blasts and mines are looked for among the roots every frame. Each root is
+    // followed with what its components were last seen to hold, so that a root
+    // whose components have not changed is not searched again.
+    struct Root {
+        platform::GameObject* object = nullptr;
+        platform::Ref<platform::GameObject> life;
+        platform::ComponentMemo<game::MobExplosionDmg> blast;
+        platform::ComponentMemo<game::MobMineExplosionSpawn> mine;
+    };
+    /// Brings `roots_` in line with the scene's roots, same objects in the same order.
+    void FollowRoots(const platform::Scene& scene);
+
     Counts counts_;
     platform::Ref<platform::GameObject> lastBlast_;
+    std::vector<Root> roots_;
 };
 
 }  // namespace es::app
