@@ -197,14 +197,18 @@ float EnemyWalk::DistanceTo(const GameObject& goal) const {
 
 void EnemyWalk::Chase(GameObject& goal, float dt) {
     const Vec3 goalPos = goal.transform().position();
-    // Every test measures again: a step taken by one rule is seen by the next.
-    if (DistanceTo(goal) <= distance) {
-        if (DistanceTo(goal) > NotCloseThan) {
+    // Every test reads the distance as the rules before it left it: it is measured
+    // again after a step, and after a turn (a turn moves what hangs from the enemy,
+    // which a controlled enemy may be chasing); nothing else changes it in between.
+    float gap = DistanceTo(goal);
+    if (gap <= distance) {
+        if (gap > NotCloseThan) {
             Idle = false;
             Walk = true;
             const Vec2 next = MoveTowards(transform().position().xy(), goalPos.xy(), moveSpeed * dt);
             transform().SetPosition({next.x, next.y, 0.0f});
             FaceTarget(goalPos);
+            gap = DistanceTo(goal);
         } else {
             Idle = true;
             Walk = false;
@@ -212,20 +216,22 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
     }
 
     if (!Ranger) {
-        if (DistanceTo(goal) < NotCloseThan) {
+        if (gap < NotCloseThan) {
             Idle = true;
             Walk = false;
         }
         return;
     }
 
-    if (DistanceTo(goal) < NotCloseThan) {
+    if (gap < NotCloseThan) {
         Idle = true;
         Walk = false;
+        const bool wasFacingRight = facingRight;
         FaceTarget(goalPos);
+        if (facingRight != wasFacingRight) gap = DistanceTo(goal);
     }
-    if (DistanceTo(goal) < GoAwayDistance) GoAwayActivator = true;
-    if (DistanceTo(goal) > GoAwayDistance) {
+    if (gap < GoAwayDistance) GoAwayActivator = true;
+    if (gap > GoAwayDistance) {
         Show(InControll ? RangedAttackWhenControlled : RangedAttack, true);
         GoAwayActivator = false;
         FaceTarget(goalPos);
@@ -343,14 +349,17 @@ void EnemyWalk::Flip() {
     facingRight = !facingRight;
 }
 
+// A turn changes the scale only, never the enemy's own position: it is read once.
 void EnemyWalk::FaceTarget(Vec3 goal) {
-    if (goal.x > transform().position().x && !facingRight) Flip();
-    if (goal.x < transform().position().x && facingRight) Flip();
+    const float x = transform().position().x;
+    if (goal.x > x && !facingRight) Flip();
+    if (goal.x < x && facingRight) Flip();
 }
 
 void EnemyWalk::FaceAwayFromTarget(Vec3 goal) {
-    if (goal.x < transform().position().x && !facingRight) Flip();
-    if (goal.x > transform().position().x && facingRight) Flip();
+    const float x = transform().position().x;
+    if (goal.x < x && !facingRight) Flip();
+    if (goal.x > x && facingRight) Flip();
 }
 
 void EnemyWalk::CheckWhereToFace() {
