@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/physics/PhysicsOverlap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Scene.h"
 
@@ -69,8 +70,10 @@ namespace {
 /// What one region overlaps among the fixtures and regions of one layer's tree.
 struct RegionQuery {
     const b2DynamicTree* tree = nullptr;
+    PhysicsWorld::Impl* world = nullptr;
     PhysicsShape* region = nullptr;
-    bool moves = false;  // the region's own body is simulated
+    const b2AABB* box = nullptr;  // the region's, where it is now
+    bool moves = false;           // the region's own body is simulated
     std::vector<PhysicsShape*>* found = nullptr;
 
     bool QueryCallback(int32 proxy) {
@@ -79,8 +82,8 @@ struct RegionQuery {
         if (s->region && s->serial < region->serial) return true;  // that region pairs with this one
         const b2Body* other = s->body->body;
         if (!moves && other->GetType() != b2_dynamicBody) return true;
-        if (!b2TestOverlap(region->region, 0, s->Geometry(), 0, region->body->body->GetTransform(),
-                           other->GetTransform()))
+        if (!ShapesOverlap(*region->region, region->body->body->GetTransform(), *box, *s->Geometry(),
+                           other->GetTransform(), world->CurrentBox(*s)))
             return true;
         found->push_back(s);
         return true;
@@ -101,7 +104,9 @@ void PhysicsWorld::Impl::SenseRegions() {
         if (mask == 0) continue;
         const b2AABB box = CurrentBox(*r);
         RegionQuery q;
+        q.world = this;
         q.region = r;
+        q.box = &box;
         q.moves = r->body->body->GetType() == b2_dynamicBody;
         q.found = &found;
         found.clear();
