@@ -272,7 +272,7 @@ struct EnemyWalk::TimedEffect {
 namespace {
 
 using Effect = EnemyWalk::TimedEffect;
-const Effect kTimedEffects[] = {
+constexpr Effect kTimedEffects[] = {
     {&EnemyWalk::Slowing40Activator, &EnemyWalk::Slowing40, &EnemyWalk::Slowing40Timer, kSlowing40Duration,
      0.6f, false, false, false},
     {&EnemyWalk::Slowing60Activator, &EnemyWalk::Slowing60, &EnemyWalk::Slowing60Timer, kSlowing60Duration,
@@ -296,7 +296,9 @@ constexpr size_t kEffectsBeforePause = 4;
 }  // namespace
 
 void EnemyWalk::RunTimedEffects(float dt) {
-    for (size_t i = 0; i < kEffectsBeforePause; ++i) RunTimedEffect(kTimedEffects[i], dt);
+    // Most frames run none: the flags are looked at here, where the table is known.
+    for (size_t i = 0; i < kEffectsBeforePause; ++i)
+        if (this->*kTimedEffects[i].activator) RunTimedEffect(kTimedEffects[i], dt);
 
     // The pause after a knock-back: the timer alone decides its end, so one
     // strike stops the enemy for StunDuration however long the trigger's flag stays up.
@@ -311,7 +313,7 @@ void EnemyWalk::RunTimedEffects(float dt) {
     }
 
     for (size_t i = kEffectsBeforePause; i < std::size(kTimedEffects); ++i)
-        RunTimedEffect(kTimedEffects[i], dt);
+        if (this->*kTimedEffects[i].activator) RunTimedEffect(kTimedEffects[i], dt);
 }
 
 void EnemyWalk::RunTimedEffect(const TimedEffect& effect, float dt) {
