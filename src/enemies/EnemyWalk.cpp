@@ -170,8 +170,8 @@ void EnemyWalk::Update() {
     RunTimedEffects(dt);
 
     if (platform::Animator* a = anim.get()) {
-        a->SetBool(kIdleParam, Idle);
-        a->SetBool(kWalkParam, Walk);
+        idleSent_.Set(*a, kIdleParam, Idle);
+        walkSent_.Set(*a, kWalkParam, Walk);
     }
 }
 

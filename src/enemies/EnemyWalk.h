@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "enemies/AnimatorBool.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -131,6 +132,8 @@ class EnemyWalk : public platform::Behaviour {
     platform::ComponentMemo<EnemyAttackTrigger> attackTrigger_;
     platform::ChildMemo controlledChild_;
     platform::ComponentMemo<EnemyAttackTriggerWhenControlled> controlledTrigger_;
+    AnimatorBool idleSent_;
+    AnimatorBool walkSent_;
 };
 
 }  // namespace es::game

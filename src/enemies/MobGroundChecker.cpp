@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/presentation/Animator.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/scene/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsLayers.h"
+#include "platform/presentation/Animator.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
 namespace es::game {
@@ -51,7 +51,7 @@ void MobGroundChecker::FixedUpdate() {
     // The enemy's own colliders under its feet are not ground.
     for (const platform::Collider2D* hit : hits_)
         if (&hit->gameObject() != &gameObject()) m_Grounded = true;
-    if (platform::Animator* a = m_Anim.get()) a->SetBool(kGroundParam, m_Grounded);
+    if (platform::Animator* a = m_Anim.get()) groundSent_.Set(*a, kGroundParam, m_Grounded);
 }
 
 ES_REGISTER(MobGroundChecker)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "enemies/AnimatorBool.h"
 #include "platform/scene/Component.h"
 
 namespace es::platform {
@@ -31,6 +32,7 @@ class MobGroundChecker : public platform::Behaviour {
 
   private:
     std::vector<platform::Collider2D*> hits_;
+    AnimatorBool groundSent_;
 };
 
 }  // namespace es::game
