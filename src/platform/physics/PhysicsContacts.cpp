@@ -2,6 +2,7 @@
 // code, kept as pooled contact records, and delivered to the behaviours in a
 // fixed order once the step is over.
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "platform/physics/PhysicsOverlap.h"
@@ -98,6 +99,10 @@ void PhysicsWorld::Impl::SenseRegions() {
     MarkQueryTreesStale();
     const uint32_t pass = ++senses;
     std::vector<PhysicsShape*>& found = sensedScratch;
+    // Nothing changes the trees during the pass: each is brought up to date by
+    // the first region that reads it, and the others take it from here.
+    std::array<const QueryTree*, kLayerTrees> fresh;
+    uint32_t asked = 0;
     for (PhysicsShape* r : regions) {
         if (FilterLayer(r->layer) < 0) continue;  // meets nothing
         const uint32_t mask = layerMasks[static_cast<size_t>(r->layer)];
@@ -111,9 +116,15 @@ void PhysicsWorld::Impl::SenseRegions() {
         q.found = &found;
         found.clear();
         for (uint32_t bits = mask; bits != 0; bits &= bits - 1) {
-            if (const b2DynamicTree* tree = QueryTreeFor(std::countr_zero(bits))) {
-                q.tree = tree;
-                tree->Query(&q, box);
+            const int index = std::countr_zero(bits);
+            if (!(asked & (1u << index))) {
+                fresh[static_cast<size_t>(index)] = FreshTree(index);
+                asked |= 1u << index;
+            }
+            const QueryTree* t = fresh[static_cast<size_t>(index)];
+            if (t) {
+                q.tree = &t->tree;
+                t->tree.Query(&q, box);
             }
         }
         for (PhysicsShape* s : found) {

@@ -53,8 +53,8 @@ b2AABB Widened(const b2AABB& box) {
 
 }  // namespace
 
-/// The tree of `index` as of the last step, or null when no fixture ever used it.
-const b2DynamicTree* PhysicsWorld::Impl::QueryTreeFor(int index) {
+/// The tree of `index` as of the last step, or null when it holds nothing.
+const PhysicsWorld::Impl::QueryTree* PhysicsWorld::Impl::FreshTree(int index) {
     QueryTree* t = trees[static_cast<size_t>(index)].get();
     if (!t) return nullptr;
     if (t->stale) {
@@ -68,7 +68,7 @@ const b2DynamicTree* PhysicsWorld::Impl::QueryTreeFor(int index) {
         }
         t->stale = false;
     }
-    return &t->tree;
+    return t->members.empty() ? nullptr : t;
 }
 
 const b2AABB& PhysicsWorld::Impl::CurrentBox(PhysicsShape& s) {

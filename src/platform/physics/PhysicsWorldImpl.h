@@ -285,8 +285,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     void MarkQueryTreesStale();
 
-    /// The tree of `index` as of the last step, or null when no fixture ever used it.
-    const b2DynamicTree* QueryTreeFor(int index);
+    /// The tree of `index` as of the last step, or null when it holds nothing.
+    const QueryTree* FreshTree(int index);
+    const b2DynamicTree* QueryTreeFor(int index) {
+        const QueryTree* t = FreshTree(index);
+        return t ? &t->tree : nullptr;
+    }
     /// The shape's box in world space as its tree should hold it.
     const b2AABB& CurrentBox(PhysicsShape& s);
 
