@@ -144,8 +144,9 @@ struct Field {
 };
 
 /// One frame of play with its scripted strikes and reloads; allocations made by
-/// the script itself (outside the frame) are not counted.
-unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts& counts) {
+/// the script itself (outside the frame) are not counted. Only `measured` frames
+/// stop at the debugger's break: the warm-up is allowed to allocate.
+unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts& counts, bool measured) {
     if (frame % kStrikeEvery == 0) {
         std::vector<es::game::EnemyHealth*> live;
         for (auto* e : battle.scene().FindObjectsOfType<es::game::EnemyHealth>())
@@ -159,7 +160,7 @@ unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts
     }
     const unsigned long long before = gAllocations;
     // A reload's allocations are counted apart: the debugger's break is for the others.
-    gInFrame = !reload;
+    gInFrame = measured && !reload;
     battle.Frame();
     gInFrame = false;
     const unsigned long long n = gAllocations - before;
@@ -192,10 +193,10 @@ void BM_PlayAllocations(benchmark::State& state) {
     Field field;
     PlayCounts warm, counts;
     int frame = 0;
-    for (; frame < kPlayWarmFrames; ++frame) PlayFrame(battle, frame, field, warm);
+    for (; frame < kPlayWarmFrames; ++frame) PlayFrame(battle, frame, field, warm, false);
     unsigned long long total = 0, worst = 0, framesWith = 0, frames = 0;
     for (auto _ : state) {
-        const unsigned long long n = PlayFrame(battle, frame++, field, counts);
+        const unsigned long long n = PlayFrame(battle, frame++, field, counts, true);
         total += n;
         worst = std::max(worst, n);
         framesWith += n > 0 ? 1 : 0;
