@@ -68,6 +68,9 @@ class Component : public PoolAllocated {
 
     const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
+    /// This component as a behaviour, or null for a built-in one (no type check needed).
+    Behaviour* AsBehaviour();
+
   protected:
     /// Built-in components attach to engine systems here (physics bodies, ...).
     virtual void OnLiveChanged(bool /*live*/) {}
@@ -77,7 +80,9 @@ class Component : public PoolAllocated {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class Behaviour;
     GameObject* owner_ = nullptr;
+    bool isBehaviour_ = false;  // set by Behaviour's constructor
     bool enabled_ = true;
     bool live_ = false;
     bool destroying_ = false;    // being torn down now
@@ -87,6 +92,8 @@ class Component : public PoolAllocated {
 
 class Behaviour : public Component {
   public:
+    Behaviour() { isBehaviour_ = true; }
+
     // ---- lifecycle: override what the behaviour needs -------------------------
     /// Early creation step: runs for every object of a loaded scene before any Start.
     virtual void Awake() {}
@@ -144,20 +151,48 @@ class Behaviour : public Component {
     uint64_t passSeq_ = 0;
 };
 
+inline Behaviour* Component::AsBehaviour() {
+    return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}
+
 namespace detail {
+/// Type ids below this answer from a table; the game has a few hundred types.
+inline constexpr size_t kTypeVerdicts = 1024;
+/// By concrete type id, whether that type is a T: 0 not asked yet, 1 a T, -1 not.
+/// Zero from the start (no guard to test on each use), one table per T asked.
+template <class T>
+inline signed char gVerdicts[kTypeVerdicts] = {};
+
+/// The first answer for a concrete type (and every answer for a type described
+/// by hand, without an id, or one past the table): dynamic_cast, remembered.
+template <class T>
+[[gnu::noinline]] bool IsASlow(size_t typeId, Component* component) {
+    const bool is = dynamic_cast<T*>(component) != nullptr;
+    if (typeId != 0 && typeId < kTypeVerdicts) gVerdicts<T>[typeId] = is ? 1 : -1;
+    return is;
+}
+
 /// Whether a component of the concrete type `typeId` (TypeInfo::id), such as
 /// `component`, is a T. dynamic_cast answers the first time for each concrete
 /// type and a table after that: the frame asks GetComponent<T> of the same few
 /// types over and over, and dynamic_cast walks the class hierarchy every time.
 template <class T>
-bool IsA(size_t typeId, Component* component) {
-    static std::vector<signed char> verdicts;  // by type id: 0 not asked yet, 1 a T, -1 not
-    if (typeId == 0) return dynamic_cast<T*>(component) != nullptr;  // described by hand, no id
-    if (typeId < verdicts.size() && verdicts[typeId] != 0) return verdicts[typeId] > 0;
-    bool is = dynamic_cast<T*>(component) != nullptr;
-    if (typeId >= verdicts.size()) verdicts.resize(typeId + 1, 0);
-    verdicts[typeId] = is ? 1 : -1;
-    return is;
+inline bool IsA(size_t typeId, Component* component) {
+    if constexpr (std::is_same_v<T, Component>) return true;
+    if (typeId < kTypeVerdicts) {
+        const signed char v = gVerdicts<T>[typeId];
+        if (v != 0) return v > 0;
+    }
+    return IsASlow<T>(typeId, component);
+}
+
+/// `component`, known to be a T, as a T.
+template <class T>
+T* KnownAs(Component* component) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(component);
+    else
+        return dynamic_cast<T*>(component);
 }
 }  // namespace detail
 
@@ -165,11 +200,12 @@ bool IsA(size_t typeId, Component* component) {
 /// from a table after the first time for each concrete type).
 template <class T>
 T* ComponentAs(Component* component) {
-    if (!detail::IsA<T>(component->Type().id, component)) return nullptr;
-    if constexpr (std::is_base_of_v<Component, T>)
-        return static_cast<T*>(component);
-    else
-        return dynamic_cast<T*>(component);
+    if constexpr (std::is_same_v<T, Behaviour>) {
+        return component->AsBehaviour();
+    } else {
+        if (!detail::IsA<T>(component->Type().id, component)) return nullptr;
+        return detail::KnownAs<T>(component);
+    }
 }
 
 }  // namespace es::platform

@@ -208,7 +208,7 @@ T* GameObject::GetComponent() const {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!detail::IsA<T>(componentTypes_[i], c) || c->destroying_) continue;
-        return ComponentAs<T>(c);
+        return detail::KnownAs<T>(c);
     }
     return nullptr;
 }

@@ -23,6 +23,28 @@ class Sleeper : public Behaviour {
     ES_COMPONENT(Sleeper)
 };
 
+/// Something a behaviour is besides a component.
+struct Hurtable {
+    virtual ~Hurtable() = default;
+};
+
+class Target : public Behaviour, public Hurtable {
+    ES_COMPONENT(Target)
+};
+
+/// A walker whose description is made by hand, without a type id.
+class HandMadeWalker : public Walker {
+  public:
+    const TypeInfo& Type() const override {
+        static const TypeInfo info = [] {
+            TypeInfo t;
+            t.name = "HandMadeWalker";
+            return t;
+        }();
+        return info;
+    }
+};
+
 TEST(ComponentLookup, FindsTheClassItsBasesAndNothingElse) {
     TestWorld world;
     GameObject* go = world.Create("enemy");
@@ -40,6 +62,29 @@ TEST(ComponentLookup, FindsTheClassItsBasesAndNothingElse) {
         EXPECT_EQ(go->GetComponent<CircleCollider2D>(), nullptr);
         EXPECT_EQ(go->GetComponent<Rigidbody2D>(), nullptr);
     }
+}
+
+TEST(ComponentLookup, TypesWithoutAnIdAndInterfacesAnswerLikeACast) {
+    TestWorld world;
+    GameObject* go = world.Create("enemy");
+    go->AddComponent<Sleeper>();
+    auto* hand = go->AddComponent<HandMadeWalker>();
+    auto* target = go->AddComponent<Target>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<Walker>(), hand);
+        EXPECT_EQ(go->GetComponent<HandMadeWalker>(), hand);
+        EXPECT_EQ(go->GetComponent<FastWalker>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Target>(), target);
+        EXPECT_EQ(go->GetComponent<Hurtable>(), static_cast<Hurtable*>(target));
+        for (const auto& c : go->components()) {
+            EXPECT_EQ(ComponentAs<Behaviour>(c.get()), dynamic_cast<Behaviour*>(c.get()));
+            EXPECT_EQ(ComponentAs<Hurtable>(c.get()), dynamic_cast<Hurtable*>(c.get()));
+            EXPECT_EQ(ComponentAs<Walker>(c.get()), dynamic_cast<Walker*>(c.get()));
+        }
+    }
+    auto* box = go->AddComponent<BoxCollider2D>();
+    EXPECT_EQ(ComponentAs<Behaviour>(box), nullptr);
+    EXPECT_EQ(go->GetComponents<Behaviour>().size(), 3u);
 }
 
 TEST(ComponentLookup, ABaseClassAskedFirstDoesNotHideTheDerivedOne) {
