@@ -7,10 +7,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/scene/Engine.h"
-#include "platform/physics/PhysicsLayers.h"
-#include "platform/scene/Scene.h"
 #include "platform/data/SceneData.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
 
 #ifndef ES_ASSETS_DIR
 #define ES_ASSETS_DIR "assets"
@@ -92,6 +92,11 @@ void AssetDb::SetAssetsDir(fs::path dir) {
     ClearCache();
 }
 
+void AssetDb::SetLayerResolver(LayerResolver resolver) {
+    layers_ = std::move(resolver);
+    compiledScenes_.clear();
+}
+
 int AssetDb::LayerOf(std::string_view name) const {
     return layers_ ? layers_(name) : DefaultLayerOf(name);
 }
@@ -127,6 +132,19 @@ std::string AssetDb::DisplayName(const fs::path& file) {
 void AssetDb::ClearCache() {
     templates_.clear();
     queue_.clear();
+    compiledScenes_.clear();
+}
+
+std::shared_ptr<const CompiledScene> AssetDb::CompiledSceneFor(std::string_view text) const {
+    for (const auto& scene : compiledScenes_)
+        if (scene->text == text) return scene;
+    return nullptr;
+}
+
+void AssetDb::KeepCompiledScene(std::shared_ptr<const CompiledScene> scene) {
+    std::erase_if(compiledScenes_, [&](const auto& kept) { return kept->text == scene->text; });
+    if (compiledScenes_.size() >= kMaxCompiledScenes) compiledScenes_.erase(compiledScenes_.begin());
+    compiledScenes_.push_back(std::move(scene));
 }
 
 std::vector<std::string> AssetDb::TemplateNames() const {

@@ -22,6 +22,7 @@ class Engine;
 class Scene;
 struct TemplateEntry;
 struct LinkCheck;
+struct CompiledScene;
 
 /// The assets folder compiled in (ES_ASSETS_DIR), unless the environment variable
 /// EMBERSTAFF_ASSETS names another.
@@ -59,7 +60,8 @@ class AssetDb {
     /// Points at another assets folder and drops the template cache.
     void SetAssetsDir(std::filesystem::path dir);
 
-    void SetLayerResolver(LayerResolver resolver) { layers_ = std::move(resolver); }
+    /// Another layer table; compiled scenes kept so far are dropped (they hold layer indices).
+    void SetLayerResolver(LayerResolver resolver);
     int LayerOf(std::string_view name) const;
 
     void SetFileReader(FileReader reader);
@@ -75,8 +77,8 @@ class AssetDb {
     TemplateResult LoadTemplate(std::string_view name);
     /// Every template name with a file under templates/, sorted.
     std::vector<std::string> TemplateNames() const;
-    /// Forgets every cached template (templates already handed out keep working, but
-    /// their references to other templates read as none).
+    /// Forgets every cached template and compiled scene (templates already handed out
+    /// keep working, but their references to other templates read as none).
     void ClearCache();
 
     // ---- for the loader ------------------------------------------------------------------
@@ -92,6 +94,12 @@ class AssetDb {
     /// The problems of the templates reachable from `uses`, each template once.
     static void CollectProblems(const std::vector<std::weak_ptr<TemplateEntry>>& uses,
                                 std::vector<std::string>& out);
+    /// The scene compiled from exactly `text`, when one was kept; else null.
+    std::shared_ptr<const CompiledScene> CompiledSceneFor(std::string_view text) const;
+    /// Keeps a scene compiled without a problem, for the next load of the same text.
+    void KeepCompiledScene(std::shared_ptr<const CompiledScene> scene);
+    /// How many compiled scenes are kept at most (the latest ones).
+    static constexpr size_t kMaxCompiledScenes = 8;
 
   private:
     void LoadEntry(TemplateEntry& entry, int nesting);
@@ -102,6 +110,7 @@ class AssetDb {
     FileReader reader_;
     std::map<std::string, std::shared_ptr<TemplateEntry>, std::less<>> templates_;
     std::deque<std::shared_ptr<TemplateEntry>> queue_;
+    std::vector<std::shared_ptr<const CompiledScene>> compiledScenes_;  ///< oldest first
     std::vector<std::string> loadingChain_;  ///< in-place uses being loaded, outermost first
     bool draining_ = false;
     // Templates are checked by building them once into a scene of their own.

@@ -158,6 +158,17 @@ struct CompileOutput {
     std::vector<LinkCheck> linkChecks;
 };
 
+/// A scene file's text compiled without a problem, kept by the asset database so
+/// that loading the same text again (a new battle after a lost one) builds the same
+/// objects straight from the tree. The templates it uses and the checks of their
+/// files are asked again at each load, as a fresh compile would.
+struct CompiledScene {
+    std::string text;
+    std::shared_ptr<const ObjectTree> tree;
+    std::vector<std::weak_ptr<TemplateEntry>> uses;
+    std::vector<LinkCheck> linkChecks;
+};
+
 /// Parses and checks a file's text. `nesting` counts templates being used in place
 /// around this one (the loader's guard against endless in-place chains).
 CompileOutput CompileTree(AssetDb& db, FileKind kind, std::string_view text, Problems& problems, int nesting);

@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "platform/data/AssetDb.h"
+#include "platform/data/SceneData.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
-#include "platform/data/SceneData.h"
 
 namespace es::platform {
 
@@ -49,20 +49,33 @@ SceneLoadResult SceneLoader::LoadText(std::string_view text, const std::string& 
 SceneLoadResult SceneLoader::Load(std::string_view text, const std::string& display,
                                   const std::string& sceneName, int buildIndex) {
     SceneLoadResult result;
-    CompileOutput out;
+    // The same text compiles to the same tree: a scene loaded again (a new battle)
+    // is built from the tree kept the first time instead of parsing the file again.
+    std::shared_ptr<const CompiledScene> compiled = db_.CompiledSceneFor(text);
     {
         Problems problems(display, result.errors);
-        out = CompileTree(db_, FileKind::Scene, text, problems, 0);
+        std::vector<LinkCheck> linkChecks;
+        if (!compiled) {
+            CompileOutput out = CompileTree(db_, FileKind::Scene, text, problems, 0);
+            auto fresh = std::make_shared<CompiledScene>();
+            fresh->text = std::string(text);
+            fresh->tree = std::move(out.tree);
+            fresh->uses = std::move(out.uses);
+            fresh->linkChecks = std::move(out.linkChecks);
+            if (fresh->tree && problems.count() == 0) db_.KeepCompiledScene(fresh);
+            compiled = std::move(fresh);
+        }
+        linkChecks = compiled->linkChecks;
         // Templates the scene refers to are loaded now, so that their problems show at
         // load time rather than in the middle of a battle.
         db_.LoadQueued();
-        AssetDb::RunLinkChecks(out.linkChecks, result.errors);
-        if (out.tree) {
+        AssetDb::RunLinkChecks(linkChecks, result.errors);
+        if (compiled->tree) {
             result.scene = std::make_unique<Scene>(engine_, sceneName, buildIndex);
-            BuildTree(*out.tree, *result.scene, nullptr, &problems);
+            BuildTree(*compiled->tree, *result.scene, nullptr, &problems);
         }
     }
-    AssetDb::CollectProblems(out.uses, result.errors);
+    AssetDb::CollectProblems(compiled->uses, result.errors);
     return result;
 }
 

@@ -84,10 +84,8 @@ class SceneLoaderTest : public ::testing::Test {
 
 // ---- what a good file builds ----------------------------------------------------------------
 
-TEST_F(SceneLoaderTest, RoundTripBuildsHierarchyTransformsTagsLayersAndFields) {
-    SceneLoadResult r = LoadGood("battle.json");
-    ASSERT_TRUE(r.ok()) << Joined(r.errors);
-    Scene& s = *r.scene;
+/// What the fixture's battle.json builds, checked object by object.
+void ExpectGoodBattle(Scene& s) {
     EXPECT_EQ(s.name(), "battle");
 
     GameObject* canvas = s.FindAnyByPath("Canvas");
@@ -135,6 +133,16 @@ TEST_F(SceneLoaderTest, RoundTripBuildsHierarchyTransformsTagsLayersAndFields) {
     ASSERT_EQ(sp->spawns.size(), 2u);
     EXPECT_EQ(sp->spawns[0]->name(), "effects/Puff");
     EXPECT_EQ(sp->spawns[1], nullptr);
+}
+
+TEST_F(SceneLoaderTest, RoundTripBuildsHierarchyTransformsTagsLayersAndFields) {
+    SceneLoadResult r = LoadGood("battle.json");
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    ExpectGoodBattle(*r.scene);
+    // Loaded again, it is built from the tree kept the first time, to the same result.
+    SceneLoadResult again = LoadGood("battle.json");
+    ASSERT_TRUE(again.ok()) << Joined(again.errors);
+    ExpectGoodBattle(*again.scene);
 }
 
 TEST_F(SceneLoaderTest, EventsCallTheNamedOperationWithItsArgument) {
@@ -523,6 +531,93 @@ TEST_F(TemplateFileTest, TemplateBuiltOnAnotherTemplateKeepsItsOverrides) {
     EXPECT_EQ(v->GetComponent<LoaderTarget>()->label, "base");
     EXPECT_NE(v->FindChild("Eye"), nullptr);
     EXPECT_EQ(v->transform().position(), Vec3(7, 0, 0));  // Instantiate places the root
+}
+
+// ---- a scene loaded again -----------------------------------------------------------------------
+
+TEST_F(TemplateFileTest, ASceneIsBuiltFromItsKeptTreeOnlyWhileItsTextAndTheTemplatesStayTheSame) {
+    const fs::path scene = kGood / "scenes" / "arena.json";
+    files.Add(TemplatePath("Imp"), R"({"root": {"name": "Imp", "components": [{"type": "LoaderTarget"}]}})");
+    const std::string first =
+        R"({"objects": [{"name": "Gate", "components": [{"type": "LoaderProbe", "spawn": {"template": "Imp"}}]}]})";
+    files.Add(scene, first);
+    SceneLoadResult r = loader.LoadFile(scene);
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    EXPECT_NE(db.CompiledSceneFor(first), nullptr) << "a clean scene is kept";
+
+    // An edited file is read as it now stands.
+    files.Add(scene, R"({"objects": [{"name": "Door"}]})");
+    r = loader.LoadFile(scene);
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    EXPECT_NE(r.scene->FindAnyByPath("Door"), nullptr);
+    EXPECT_EQ(r.scene->FindAnyByPath("Gate"), nullptr);
+
+    // The templates forgotten: the scene is compiled again, and its templates still build.
+    files.Add(scene, first);
+    db.ClearCache();
+    EXPECT_EQ(db.CompiledSceneFor(first), nullptr);
+    r = loader.LoadFile(scene);
+    ASSERT_TRUE(r.ok()) << Joined(r.errors);
+    world.Spawn(world.Create("anchor"));
+    const TemplateRef imp = r.scene->FindAnyByPath("Gate")->GetComponent<LoaderProbe>()->spawn;
+    ASSERT_TRUE(imp);
+    EXPECT_NE(world.scene().Instantiate(imp, {}, {})->GetComponent<LoaderTarget>(), nullptr);
+}
+
+TEST_F(TemplateFileTest, AProblemIsReportedAtEveryLoadOfTheScene) {
+    files.Add(TemplatePath("Sore"), R"({"root": {"name": "Sore", "components": [{"type": "Nope"}]}})");
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"a bad field", R"({"objects": [{"name": "A", "bad": 1}]})", R"(object "A")"},
+        {"a missing template", R"({"objects": [{"name": "B", "components": [
+             {"type": "LoaderProbe", "spawn": {"template": "Gone"}}]}]})",
+         R"(template "Gone" not found)"},
+        {"a broken template", R"({"objects": [{"name": "C", "components": [
+             {"type": "LoaderProbe", "spawn": {"template": "Sore"}}]}]})",
+         R"(component "Nope": unknown component type)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int load = 0; load < 2; ++load) {
+            SceneLoadResult r = loader.LoadText(c.text, "sore.json");
+            ASSERT_EQ(r.errors.size(), 1u) << Joined(r.errors);
+            EXPECT_NE(r.errors[0].find(c.expected), std::string::npos) << r.errors[0];
+            EXPECT_NE(r.scene, nullptr);
+        }
+    }
+}
+
+/// Every object of a scene, in creation order, as one line each: where it is, what it is
+/// and what it carries.
+std::vector<std::string> Outline(const Scene& scene) {
+    std::vector<std::string> lines;
+    auto visit = [&](auto&& self, const GameObject& go) -> void {
+        const Transform& t = go.transform();
+        std::ostringstream line;
+        line << go.Path() << " tag=" << go.tag() << " layer=" << go.layer() << " active=" << go.activeSelf()
+             << " at=" << t.localPosition().x << "," << t.localPosition().y << "," << t.localPosition().z
+             << " turn=" << t.localRotation().z << " scale=" << t.localScale().x << "," << t.localScale().y;
+        for (const auto& c : go.components()) line << " " << c->Type().name << (c->enabled() ? "" : "(off)");
+        lines.push_back(line.str());
+        for (const GameObject* child : go.children()) self(self, *child);
+    };
+    for (const GameObject* root : scene.roots()) visit(visit, *root);
+    return lines;
+}
+
+TEST(SceneReloadTest, TheGamesBattleLoadedAgainComesOutTheSame) {
+    TestWorld world;
+    AssetDb db(DefaultAssetsDir());
+    SceneLoader loader(world.engine(), db);
+    SceneLoadResult first = loader.LoadFile(db.scenesDir() / "battle.json");
+    ASSERT_TRUE(first.ok()) << Joined(first.errors);
+    SceneLoadResult again = loader.LoadFile(db.scenesDir() / "battle.json");
+    ASSERT_TRUE(again.ok()) << Joined(again.errors);
+    EXPECT_GT(first.scene->objectCount(), 100u);
+    EXPECT_EQ(Outline(*again.scene), Outline(*first.scene));
 }
 
 // ---- checking a whole assets folder ----------------------------------------------------------------
