@@ -200,12 +200,13 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
     // Every test reads the distance as the rules before it left it: it is measured
     // again after a step, and after a turn (a turn moves what hangs from the enemy,
     // which a controlled enemy may be chasing); nothing else changes it in between.
-    float gap = DistanceTo(goal);
+    const Vec3 here = transform().position();
+    float gap = platform::Distance(here, goalPos);
     if (gap <= distance) {
         if (gap > NotCloseThan) {
             Idle = false;
             Walk = true;
-            const Vec2 next = MoveTowards(transform().position().xy(), goalPos.xy(), moveSpeed * dt);
+            const Vec2 next = MoveTowards(here.xy(), goalPos.xy(), moveSpeed * dt);
             transform().SetPosition({next.x, next.y, 0.0f});
             FaceTarget(goalPos);
             gap = DistanceTo(goal);
