@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "platform/physics/PhysicsOverlap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -68,7 +69,12 @@ void PhysicsWorld::Impl::RemoveRegion(PhysicsShape& s) {
 
 namespace {
 
-/// What one region overlaps among the fixtures and regions of one layer's tree.
+// A layer is read from a list (see SenseRegions) when it holds at most this
+// many shapes, or at most this many regions read it.
+constexpr size_t kListedShapes = 32;
+constexpr uint32_t kListingReaders = 16;
+
+/// What one region overlaps among the fixtures and regions of one layer.
 struct RegionQuery {
     const b2DynamicTree* tree = nullptr;
     PhysicsWorld::Impl* world = nullptr;
@@ -78,31 +84,50 @@ struct RegionQuery {
     std::vector<PhysicsShape*>* found = nullptr;
 
     bool QueryCallback(int32 proxy) {
-        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
-        if (s->body == region->body) return true;  // one body never touches itself (nor a region itself)
-        if (s->region && s->serial < region->serial) return true;  // that region pairs with this one
+        Visit(static_cast<PhysicsShape*>(tree->GetUserData(proxy)));
+        return true;
+    }
+
+    void Visit(PhysicsShape* s) {
+        if (s->body == region->body) return;  // one body never touches itself (nor a region itself)
+        if (s->region && s->serial < region->serial) return;  // that region pairs with this one
         const b2Body* other = s->body->body;
-        if (!moves && other->GetType() != b2_dynamicBody) return true;
+        if (!moves && other->GetType() != b2_dynamicBody) return;
         if (!ShapesOverlap(*region->region, region->body->body->GetTransform(), *box, *s->Geometry(),
                            other->GetTransform(), world->CurrentBox(*s)))
-            return true;
+            return;
         found->push_back(s);
-        return true;
     }
 };
 
 }  // namespace
 
+// A layer is read through its query tree, or, when few regions read it or it
+// holds few shapes, from a plain list of its shapes' boxes made for the pass:
+// keeping a tree of a walking crowd and its pulsing regions up to date costs
+// far more than a handful of regions looking at every box, and a floor of a
+// few shapes is quicker to look through than to descend. Either way each
+// region finds the same shapes, and hears of them in creation order.
 void PhysicsWorld::Impl::SenseRegions() {
     if (regions.empty()) return;
     ++pose;  // the bodies are where this step starts them
     MarkQueryTreesStale();
     const uint32_t pass = ++senses;
     std::vector<PhysicsShape*>& found = sensedScratch;
-    // Nothing changes the trees during the pass: each is brought up to date by
-    // the first region that reads it, and the others take it from here.
-    std::array<const QueryTree*, kLayerTrees> fresh;
-    uint32_t asked = 0;
+    // How many regions read each layer this pass.
+    std::array<uint32_t, PhysicsLayers::kMaxLayers> regionsOn{};
+    for (PhysicsShape* r : regions)
+        if (FilterLayer(r->layer) >= 0) ++regionsOn[static_cast<size_t>(r->layer)];
+    std::array<uint32_t, 32> readers{};
+    for (size_t layer = 0; layer < regionsOn.size(); ++layer)
+        if (regionsOn[layer] != 0)
+            for (uint32_t bits = layerMasks[layer]; bits != 0; bits &= bits - 1)
+                readers[static_cast<size_t>(std::countr_zero(bits))] += regionsOn[layer];
+    // Nothing changes the layers during the pass: each is made ready by the
+    // first region that reads it, and the others take it from there.
+    enum class Read : uint8_t { NotYet, Nothing, Tree, List };
+    std::array<Read, 32> read{};
+    std::array<const QueryTree*, 32> fresh{};
     for (PhysicsShape* r : regions) {
         if (FilterLayer(r->layer) < 0) continue;  // meets nothing
         const uint32_t mask = layerMasks[static_cast<size_t>(r->layer)];
@@ -115,18 +140,42 @@ void PhysicsWorld::Impl::SenseRegions() {
         q.moves = r->body->body->GetType() == b2_dynamicBody;
         q.found = &found;
         found.clear();
+        // A listed shape is looked at when its box comes this near the region's:
+        // far nearer than the trees' margins, far wider than rounding.
+        const float reach =
+            1.0e-3f + 1.0e-4f * std::max({std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y),
+                                          std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)});
+        b2AABB near;
+        near.lowerBound = box.lowerBound - b2Vec2(reach, reach);
+        near.upperBound = box.upperBound + b2Vec2(reach, reach);
         for (uint32_t bits = mask; bits != 0; bits &= bits - 1) {
-            const int index = std::countr_zero(bits);
-            if (!(asked & (1u << index))) {
-                fresh[static_cast<size_t>(index)] = FreshTree(index);
-                asked |= 1u << index;
+            const size_t index = static_cast<size_t>(std::countr_zero(bits));
+            if (read[index] == Read::NotYet) {
+                const QueryTree* t = trees[index].get();
+                if (!t || t->members.empty()) {
+                    read[index] = Read::Nothing;
+                } else if (t->members.size() <= kListedShapes || readers[index] <= kListingReaders) {
+                    read[index] = Read::List;
+                    std::vector<Listed>& list = listedScratch[index];
+                    list.clear();
+                    for (PhysicsShape* s : t->members) list.push_back({CurrentBox(*s), s});
+                } else {
+                    read[index] = Read::Tree;
+                    fresh[index] = FreshTree(static_cast<int>(index));
+                }
             }
-            const QueryTree* t = fresh[static_cast<size_t>(index)];
-            if (t) {
-                q.tree = &t->tree;
-                t->tree.Query(&q, box);
+            if (read[index] == Read::List) {
+                for (const Listed& l : listedScratch[index])
+                    if (b2TestOverlap(l.box, near)) q.Visit(l.shape);
+            } else if (read[index] == Read::Tree) {
+                q.tree = &fresh[index]->tree;
+                q.tree->Query(&q, box);
             }
         }
+        // In creation order, whatever order the trees or lists hold them in.
+        if (found.size() > 1)
+            std::sort(found.begin(), found.end(),
+                      [](const PhysicsShape* x, const PhysicsShape* y) { return x->serial < y->serial; });
         for (PhysicsShape* s : found) {
             Contact* c = FindContact(r, s);
             if (c) c->sensed = pass;

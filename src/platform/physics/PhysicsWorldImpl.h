@@ -378,6 +378,13 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Event> batchScratch;
     std::vector<PhysicsShape*> regions;  // every built region, in no particular order
     std::vector<PhysicsShape*> sensedScratch;
+    // The region pass's own list of a layer's shapes and their boxes, for a
+    // layer it reads without its tree (see SenseRegions).
+    struct Listed {
+        b2AABB box;
+        PhysicsShape* shape;
+    };
+    std::array<std::vector<Listed>, kLayerTrees> listedScratch;
     uint32_t pose = 1;    // bumped whenever bodies may have moved: region boxes are recomputed
     uint32_t senses = 0;  // region passes so far
     size_t head = 0;

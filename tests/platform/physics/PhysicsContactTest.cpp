@@ -1,6 +1,8 @@
 // Trigger and collision contacts as the behaviours hear them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -536,6 +538,75 @@ TEST_F(Collider2DTest, TurningATriggerSolidEndsItsTriggerContact) {
     hero->transform().SetPosition({0, 0, 0});
     StepOnce();
     EXPECT_EQ(log, (Strings{"zone:enter:hero", "hero:enter:zone"}));
+}
+
+// The region pass reads a layer from a plain list when few regions read it or
+// it holds few shapes, and through its query tree otherwise: every region
+// must meet the same shapes either way, as the outlines say.
+TEST_F(Collider2DTest, RegionsMeetWhatTheyOverlapWhetherTheirLayerIsListedOrTreed) {
+    struct Case {
+        int zones, movers;
+    };
+    for (const Case& c : {Case{3, 10}, Case{3, 60}, Case{24, 60}}) {
+        Strings events;  // before the world: its teardown still reports exits
+        TestWorld w;
+        auto listen = [&](GameObject* go) { go->AddComponent<ContactLog>()->log = &events; };
+        // Unit boxes two units apart; zones three units wide, never near touching one.
+        std::vector<Rigidbody2D*> movers;
+        for (int i = 0; i < c.movers; ++i) {
+            GameObject* go = w.Create("m" + std::to_string(i));
+            go->transform().SetPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
+            auto* rb = go->AddComponent<Rigidbody2D>();
+            rb->gravityScale = 0.0f;
+            go->AddComponent<BoxCollider2D>();
+            listen(go);
+            movers.push_back(rb);
+        }
+        std::vector<float> zoneAt;
+        for (int k = 0; k < c.zones; ++k) {
+            zoneAt.push_back(0.25f + 1.5f * static_cast<float>((k * 7) % c.movers));
+            GameObject* go = w.Create("z" + std::to_string(k));
+            go->transform().SetPosition({zoneAt.back(), 0.0f, 0.0f});
+            auto* box = go->AddComponent<BoxCollider2D>();
+            box->size = {3.0f, 3.0f, 0.0f};
+            box->isTrigger = true;
+            listen(go);
+        }
+        Strings expected;
+        // The pairs that begin ("enter") or end ("exit") when the crowd moves from `from` to `to`.
+        auto expect = [&](const std::string& what, float from, float to) {
+            for (int k = 0; k < c.zones; ++k)
+                for (int i = 0; i < c.movers; ++i) {
+                    const float x = 2.0f * static_cast<float>(i);
+                    const bool before = std::fabs(zoneAt[k] - x - from) < 2.0f;
+                    const bool after = std::fabs(zoneAt[k] - x - to) < 2.0f;
+                    if (before != after && after == (what == "enter"))
+                        expected.push_back("z" + std::to_string(k) + ":" + what + ":m" + std::to_string(i));
+                }
+        };
+        auto zoneEvents = [&] {
+            Strings out;
+            for (const std::string& e : events)
+                if (e[0] == 'z') out.push_back(e);
+            std::sort(out.begin(), out.end());
+            events.clear();
+            return out;
+        };
+        w.Step(1, kStep);
+        expected.clear();
+        expect("enter", 1000.0f, 0.0f);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(zoneEvents(), expected) << c.zones << " zones, " << c.movers << " movers";
+        // The whole crowd steps one unit over: some pairs part, others meet.
+        for (Rigidbody2D* rb : movers) rb->transform().Translate({1.0f, 0.0f, 0.0f});
+        w.Step(1, kStep);
+        expected.clear();
+        expect("enter", 0.0f, 1.0f);
+        expect("exit", 0.0f, 1.0f);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(zoneEvents(), expected) << c.zones << " zones, " << c.movers << " movers, moved";
+    }
 }
 
 }  // namespace
