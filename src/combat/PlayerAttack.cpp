@@ -78,7 +78,7 @@ void PlayerAttack::SetRegionOpen(bool open) const {
 bool PlayerAttack::Dead() const {
     // Health reaches 0 a frame before Damage's own step marks the death (it runs
     // later in the frame), and stays marked until the revive clears it.
-    const Damage* damage = GetComponent<Damage>();
+    const Damage* damage = gameObject().GetComponent(damage_);
     return damage && (damage->killed || damage->currenthealth <= 0.0f);
 }
 

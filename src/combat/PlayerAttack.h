@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
 namespace es::platform {
@@ -16,6 +17,8 @@ class Collider2D;
 }  // namespace es::platform
 
 namespace es::game {
+
+class Damage;
 
 class PlayerAttack : public platform::Behaviour {
     ES_COMPONENT(PlayerAttack)
@@ -56,6 +59,9 @@ class PlayerAttack : public platform::Behaviour {
     void SetRegionOpen(bool open) const;
     /// Her health on this object is gone (or its death has not been undone yet).
     bool Dead() const;
+
+    /// Her health, asked of this object every frame.
+    mutable platform::ComponentMemo<Damage> damage_;
 };
 
 }  // namespace es::game
