@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "abilities/AttackButton.h"
+#include "abilities/Controll.h"
+#include "abilities/Levitate.h"
 #include "abilities/MineExplosionSpawn.h"
 #include "abilities/MineFly.h"
 #include "abilities/MineScript.h"
-#include "abilities/Controll.h"
-#include "abilities/Levitate.h"
 #include "abilities/StaffScript.h"
 #include "abilities/StaffScriptBall.h"
 #include "app/BossSpells.h"
@@ -108,8 +108,14 @@ void Autopilot::LetGoOfEverything() {
     Walk(0);
 }
 
+bool Autopilot::Click(GameObject* button) {
+    ForgetMarkers();
+    return platform::ClickButton(button);
+}
+
 void Autopilot::Walk(int dir) {
     if (dir == heldDir_) return;
+    ForgetMarkers();
     if (heldDir_ < 0) platform::ReleaseButton(left_.get(), false);
     if (heldDir_ > 0) platform::ReleaseButton(right_.get(), false);
     heldDir_ = 0;
@@ -123,7 +129,7 @@ void Autopilot::Walk(int dir) {
 
 void Autopilot::PressJump() {
     if (frame_ - lastJump_ < tuning_.jumpEvery) return;
-    if (platform::ClickButton(jump_.get())) {
+    if (Click(jump_.get())) {
         lastJump_ = frame_;
         ++presses_.jumps;
     }
@@ -131,7 +137,7 @@ void Autopilot::PressJump() {
 
 void Autopilot::PressStrike() {
     if (frame_ - lastStrike_ < tuning_.strikeEvery) return;
-    if (platform::ClickButton(strike_.get())) {
+    if (Click(strike_.get())) {
         lastStrike_ = frame_;
         ++presses_.strikes;
     }
@@ -142,12 +148,21 @@ float Autopilot::Mana() const {
     return mana ? mana->currentmana : 0.0f;
 }
 
+const std::vector<Vec3>& Autopilot::EnemyMarkers(Scene& scene) const {
+    if (markersFrame_ != frame_ || markersScene_ != &scene) {
+        markers_.clear();
+        for (const GameObject* marker : scene.FindGameObjectsWithTag(layout_.enemyTag))
+            markers_.push_back(marker->transform().position());
+        markersFrame_ = frame_;
+        markersScene_ = &scene;
+    }
+    return markers_;
+}
+
 int Autopilot::EnemiesAround(Scene& scene, Vec3 at, float halfWidth, float height) const {
     int n = 0;
-    for (const GameObject* marker : scene.FindGameObjectsWithTag(layout_.enemyTag)) {
-        const Vec3 p = marker->transform().position();
+    for (const Vec3& p : EnemyMarkers(scene))
         if (std::fabs(p.x - at.x) <= halfWidth && std::fabs(p.y - at.y) <= height) ++n;
-    }
     return n;
 }
 
@@ -160,7 +175,7 @@ bool Autopilot::CastAreaSpell(Scene& scene, Vec3 at, float mana, float health) {
         EnemiesAround(scene, at, tuning_.controlFoesReach, tuning_.controlFoesReach) > around;
     if (const game::Controll* control = controlCaster_.get();
         control && !control->cast && !control->LetAttack && mana >= control->manaToWaste &&
-        around >= tuning_.controlCrowd && othersToFight && platform::ClickButton(control_.get())) {
+        around >= tuning_.controlCrowd && othersToFight && Click(control_.get())) {
         ++presses_.controls;
         return true;
     }
@@ -169,8 +184,7 @@ bool Autopilot::CastAreaSpell(Scene& scene, Vec3 at, float mana, float health) {
     const platform::Button* controlButton = platform::FindComponentOn<platform::Button>(control_.get());
     const bool controlLocked = !controlButton || !controlButton->IsUsable();
     const bool beset = health < tuning_.lowHealth;
-    if ((beset || (controlLocked && around >= tuning_.levitationCrowd)) &&
-        platform::ClickButton(levitation_.get())) {
+    if ((beset || (controlLocked && around >= tuning_.levitationCrowd)) && Click(levitation_.get())) {
         ++presses_.levitations;
         return true;
     }
@@ -189,7 +203,7 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing, float 
     if (const game::StaffScript* rain = rainCaster_.get(); rain && !rain->cast && mana >= rain->manaToWaste) {
         const Vec3 under{at.x + static_cast<float>(facing) * tuning_.rainAhead, at.y, at.z};
         if (EnemiesAround(scene, under, tuning_.rainHalfWidth, 24.0f) >= tuning_.rainCrowd &&
-            platform::ClickButton(rain_.get())) {
+            Click(rain_.get())) {
             lastCast_ = frame_;
             ++presses_.rains;
             return;
@@ -202,7 +216,7 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing, float 
     const float dx = std::fabs(ahead.position.x - at.x);
     if (dx <= tuning_.reach || dx > tuning_.fireballRange) return;
     if (std::fabs(ahead.position.y - at.y) > tuning_.fireballHeight) return;
-    if (platform::ClickButton(fireball_.get())) {
+    if (Click(fireball_.get())) {
         lastCast_ = frame_;
         ++presses_.fireballs;
     }
@@ -221,7 +235,7 @@ bool Autopilot::Dive(Scene& scene, Vec3 at) {
     const Vec3 below{at.x, at.y - 0.5f * tuning_.diveHeight, at.z};
     if (EnemiesAround(scene, below, tuning_.diveHalfWidth, 0.5f * tuning_.diveHeight) < tuning_.diveCrowd)
         return false;
-    if (!platform::ClickButton(dive_.get())) return false;
+    if (!Click(dive_.get())) return false;
     ++presses_.dives;
     return true;
 }
@@ -243,15 +257,14 @@ bool Autopilot::LayMine(Scene& scene, Vec3 at, int facing) {
         if (std::fabs(m->transform().position().x - fallsAt) < tuning_.mineSpacing) return false;
         if (++lying >= tuning_.mineLimit) return false;
     }
-    if (!platform::ClickButton(mine_.get())) return false;
+    if (!Click(mine_.get())) return false;
     ++presses_.mines;
     return true;
 }
 
 Autopilot::Target Autopilot::NearestEnemy(Scene& scene, Vec3 from, int side) const {
     Target best;
-    for (const GameObject* marker : scene.FindGameObjectsWithTag(layout_.enemyTag)) {
-        Vec3 p = marker->transform().position();
+    for (const Vec3& p : EnemyMarkers(scene)) {
         float dx = p.x - from.x;
         if ((side > 0 && dx <= 0.0f) || (side < 0 && dx >= 0.0f)) continue;
         float dy = p.y - from.y;
@@ -318,7 +331,7 @@ void Autopilot::Step(platform::Engine& engine) {
     // A video button that showed nothing stays usable: press again a little later.
     auto pressVideo = [&](GameObject* button, int& count) {
         if (frame_ - lastVideoPress_ < tuning_.videoRetryEvery) return;
-        if (platform::ClickButton(button)) {
+        if (Click(button)) {
             lastVideoPress_ = frame_;
             ++count;
         }
@@ -338,8 +351,7 @@ void Autopilot::Step(platform::Engine& engine) {
         mode_ = Mode::GameOver;
         LetGoOfEverything();
         pressVideo(doubleCrystals_.get(), presses_.doubleCrystals);
-        if (++gameOverFrames_ >= tuning_.gameOverWait && !newBattlePressed_ &&
-            platform::ClickButton(newBattle_.get())) {
+        if (++gameOverFrames_ >= tuning_.gameOverWait && !newBattlePressed_ && Click(newBattle_.get())) {
             newBattlePressed_ = true;
             ++presses_.newBattles;
         }
@@ -361,7 +373,9 @@ void Autopilot::Step(platform::Engine& engine) {
     const Target enemy = NearestEnemy(*scene, at);
 
     // The potions panel pauses the game: while it is open nothing else is pressed.
-    if (potions_.Step(at, health)) {
+    const bool onPotions = potions_.Step(at, health);
+    ForgetMarkers();  // it may have pressed something
+    if (onPotions) {
         LetGoOfEverything();
         return;
     }

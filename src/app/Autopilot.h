@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/HazardWatch.h"
 #include "app/PotionPilot.h"
@@ -222,6 +223,8 @@ class Autopilot {
     };
 
     void Bind(platform::Scene& scene);
+    /// Presses a button (a click runs whatever game code it calls).
+    bool Click(platform::GameObject* button);
     void Walk(int dir);
     void PressJump();
     void PressStrike();
@@ -237,6 +240,11 @@ class Autopilot {
     /// Enemies whose markers stand within `halfWidth` of x and `height` of y.
     int EnemiesAround(platform::Scene& scene, platform::Vec3 at, float halfWidth, float height) const;
     float Mana() const;
+    /// Where the enemies' markers stand, in the tag index's order. Read once a frame and
+    /// shared by every question the pilot asks about the enemies, until it presses
+    /// something: a press runs game code, which may move or remove them.
+    const std::vector<platform::Vec3>& EnemyMarkers(platform::Scene& scene) const;
+    void ForgetMarkers() { markersFrame_ = kLongAgo; }
     /// The nearest enemy; with `side` -1 or +1, the nearest on that side of `from` only.
     Target NearestEnemy(platform::Scene& scene, platform::Vec3 from, int side = 0) const;
     /// The nearest resting pickup, else the gold mine (when `mine`), within lootDistance.
@@ -255,8 +263,8 @@ class Autopilot {
     platform::Ref<platform::GameObject> heroine_;
     platform::Ref<platform::PlatformerController> controller_;
     platform::Ref<platform::GameObject> feet_;
-    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_, dive_, mine_, levitation_,
-        control_;
+    platform::Ref<platform::GameObject> left_, right_, jump_, strike_, fireball_, rain_, dive_, mine_,
+        levitation_, control_;
     platform::Ref<game::ManaScript> mana_;
     platform::Ref<game::StaffScriptBall> fireballCaster_;
     platform::Ref<game::StaffScript> rainCaster_;
@@ -283,6 +291,9 @@ class Autopilot {
     int stillFrames_ = 0;
     int64_t frame_ = 0;
     Presses presses_;
+    mutable std::vector<platform::Vec3> markers_;
+    mutable int64_t markersFrame_ = kLongAgo;
+    mutable const platform::Scene* markersScene_ = nullptr;
     PotionPilot potions_;
     HazardWatch hazards_;
 

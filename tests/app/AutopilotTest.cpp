@@ -405,6 +405,32 @@ TEST_F(AutopilotSpellTest, RainsOnACrowdWhereTheRainFalls) {
     EXPECT_FLOAT_EQ(mana->currentmana, 5.0f);
 }
 
+/// Moves an object when called: a press whose game code changes the field at once.
+class Shove : public Behaviour {
+    ES_COMPONENT(Shove)
+    Ref<GameObject> target;
+    Vec3 to;
+    void Push() { target->transform().SetPosition(to); }
+    static void Describe(TypeBuilder& t) { t.Op("Push", &Shove::Push); }
+};
+
+TEST_F(AutopilotSpellTest, WhatAPressChangesIsSeenByTheRestOfTheFrame) {
+    // The strike throws the enemy back out of reach: in the same frame the pilot sees
+    // it there and sends a fireball after it.
+    GameObject* enemy = Enemy({15.0f, 9.0f});
+    auto* shove = world.Create("Shove")->AddComponent<Shove>();
+    shove->target = enemy;
+    shove->to = {120.0f, 9.0f, 0.0f};
+    world.scene()
+        .FindAnyByPath("Canvas/Controls/Attack")
+        ->GetComponent<Button>()
+        ->onClick.push_back(EventCall{&shove->gameObject(), "Shove", "Push", {}});
+    Begin(9.0f);
+    Play(1);
+    EXPECT_EQ(counter->strikes, 1);
+    EXPECT_EQ(pilot.presses().fireballs, 1);
+}
+
 /// The spell arena with the dive and the mine behind their buttons too.
 struct DiveAndMineArena : SpellArena {
     DiveAndMineArena() {
