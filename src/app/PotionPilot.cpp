@@ -101,9 +101,17 @@ bool PotionPilot::Step(platform::Vec3 at, float health) {
     Situation situation;
     situation.health = health;
     if (const platform::Slider* bar = manaBar_.get()) situation.mana = bar->normalizedValue();
+    // A crowd is the most that can be close as far as the choice goes: when not even
+    // that would make a potion worth it, the enemies need not be counted.
+    situation.enemiesClose = kCrowd;
+    if (Wanted(situation) == kKinds) return false;
+    situation.enemiesClose = 0;
     for (const platform::GameObject* marker : scene_->FindGameObjectsWithTag("Alive")) {
         const platform::Vec3 p = marker->transform().position();
-        if (std::hypot(p.x - at.x, p.y - at.y) < kCloseDistance) ++situation.enemiesClose;
+        const float dx = p.x - at.x, dy = p.y - at.y;
+        // The distance is at least the larger of the two offsets.
+        if (std::fabs(dx) >= kCloseDistance || std::fabs(dy) >= kCloseDistance) continue;
+        if (std::hypot(dx, dy) < kCloseDistance && ++situation.enemiesClose == kCrowd) break;
     }
     const Potion want = Wanted(situation);
     if (want == kKinds || !platform::ClickButton(open_.get())) return false;

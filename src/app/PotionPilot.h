@@ -49,7 +49,8 @@ class PotionPilot {
         float mana = 1.0f;
         int enemiesClose = 0;
     };
-    /// The potion worth drinking now, or kKinds for none.
+    /// The potion worth drinking now, or kKinds for none. More enemies close never
+    /// makes it none, and it tells no count from kCrowd on apart.
     Potion Wanted(const Situation& s) const;
     bool Affordable(Potion p) const;
     bool Close();
