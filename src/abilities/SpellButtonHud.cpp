@@ -64,15 +64,30 @@ void SpellButtonHud::LateUpdate() {
     enoughMana = mana && mana->currentmana >= cost;
 
     if (platform::Text* t = costText.get()) {
-        t->text = platform::FormatFixed(cost, 0);
+        ShowWhole(*t, cost, costShown_);
         t->color = enoughMana ? costColor : noManaColor;
     }
-    if (platform::Text* t = lockText.get())
-        t->text = secondsLeft > 0.0f ? platform::FormatFixed(std::ceil(secondsLeft), 0) : std::string();
+    if (platform::Text* t = lockText.get()) {
+        if (secondsLeft > 0.0f)
+            ShowWhole(*t, std::ceil(secondsLeft), lockShown_);
+        else
+            t->text.clear();
+    }
     if (platform::Image* img = shade.get()) {
         img->SetFillAmount(enoughMana ? waitShare : 1.0f);
         img->color = enoughMana ? waitShadeColor : noManaShadeColor;
     }
+}
+
+void SpellButtonHud::ShowWhole(platform::Text& label, float value, Shown& shown) {
+    // The cost and the seconds change seldom: the figure is written out again only
+    // when it does.
+    if (!shown.written || !(value == shown.value)) {
+        shown.text = platform::FormatFixed(value, 0);
+        shown.value = value;
+        shown.written = true;
+    }
+    if (label.text != shown.text) label.text = shown.text;
 }
 
 float SpellButtonHud::AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const {

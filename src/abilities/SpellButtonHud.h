@@ -4,6 +4,8 @@
 // and her mana after the frame's updates and changes nothing but its widgets.
 #pragma once
 
+#include <string>
+
 #include "platform/presentation/Rendering.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -70,7 +72,16 @@ class SpellButtonHud : public platform::Behaviour {
   private:
     /// Share of an area spell's wait still to go, and the seconds left of its lock.
     float AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const;
+    /// A figure as last written out for a label.
+    struct Shown {
+        bool written = false;
+        float value = 0.0f;
+        std::string text;
+    };
+    /// Shows `value` with no decimals on `label`.
+    static void ShowWhole(platform::Text& label, float value, Shown& shown);
     float ballCooldownElapsed_ = 0.0f;
+    Shown costShown_, lockShown_;
     platform::ComponentMemo<ManaScript> manaMemo_;
 };
 
