@@ -23,6 +23,28 @@
 #include "box2d/b2_collision.h"
 #include "box2d/b2_polygon_shape.h"
 
+// Emberstaff: the four-lane path below needs IEEE single-precision lanes that
+// round exactly as the scalar code does (SSE2, and no contraction into FMA).
+#if defined(__SSE2__) && !defined(__FMA__)
+#define B2_FOUR_LANE_BOXES 1
+#include <emmintrin.h>
+#else
+#define B2_FOUR_LANE_BOXES 0
+#endif
+
+B2_API bool g_b2FourLaneBoxes = true;
+
+#if B2_FOUR_LANE_BOXES
+// Emberstaff: four points (x0 y0 x1 y1 x2 y2 x3 y3) as their x's and their y's.
+static inline void b2LoadFour(const b2Vec2* v, __m128* x, __m128* y)
+{
+	__m128 lo = _mm_loadu_ps(&v[0].x);
+	__m128 hi = _mm_loadu_ps(&v[2].x);
+	*x = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+	*y = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+}
+#endif
+
 // Find the max separation between poly1 and poly2 using edge normals from poly1.
 static float b2FindMaxSeparation(int32* edgeIndex,
 								 const b2PolygonShape* poly1, const b2Transform& xf1,
@@ -34,6 +56,57 @@ static float b2FindMaxSeparation(int32* edgeIndex,
 	const b2Vec2* v1s = poly1->m_vertices;
 	const b2Vec2* v2s = poly2->m_vertices;
 	b2Transform xf = b2MulT(xf2, xf1);
+
+#if B2_FOUR_LANE_BOXES
+	// Emberstaff: two boxes (every enemy and every floor is one): the loop below
+	// with its four normals i side by side in four lanes. Each lane does the
+	// scalar code's operations in its order (b2Mul, b2Dot, the deepest vertex
+	// kept only when strictly deeper, vertices in order), and the best normal
+	// is picked by the scalar comparison in order of i, so the results, ties and
+	// NaNs included, are those of the loop.
+	if (count1 == 4 && count2 == 4 && g_b2FourLaneBoxes)
+	{
+		__m128 n1x, n1y, p1x, p1y;
+		b2LoadFour(n1s, &n1x, &n1y);
+		b2LoadFour(v1s, &p1x, &p1y);
+		const __m128 qc = _mm_set1_ps(xf.q.c);
+		const __m128 qs = _mm_set1_ps(xf.q.s);
+
+		// n = b2Mul(xf.q, n1s[i]), v1 = b2Mul(xf, v1s[i])
+		const __m128 nx = _mm_sub_ps(_mm_mul_ps(qc, n1x), _mm_mul_ps(qs, n1y));
+		const __m128 ny = _mm_add_ps(_mm_mul_ps(qs, n1x), _mm_mul_ps(qc, n1y));
+		const __m128 vx = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(qc, p1x), _mm_mul_ps(qs, p1y)), _mm_set1_ps(xf.p.x));
+		const __m128 vy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(qs, p1x), _mm_mul_ps(qc, p1y)), _mm_set1_ps(xf.p.y));
+
+		__m128 si = _mm_set1_ps(b2_maxFloat);
+		for (int32 j = 0; j < 4; ++j)
+		{
+			// sij = b2Dot(n, v2s[j] - v1); if (sij < si) si = sij;
+			__m128 dx = _mm_sub_ps(_mm_set1_ps(v2s[j].x), vx);
+			__m128 dy = _mm_sub_ps(_mm_set1_ps(v2s[j].y), vy);
+			__m128 sij = _mm_add_ps(_mm_mul_ps(nx, dx), _mm_mul_ps(ny, dy));
+			__m128 deeper = _mm_cmplt_ps(sij, si);
+			si = _mm_or_ps(_mm_and_ps(deeper, sij), _mm_andnot_ps(deeper, si));
+		}
+
+		float separations[4];
+		_mm_storeu_ps(separations, si);
+
+		int32 bestIndex = 0;
+		float maxSeparation = -b2_maxFloat;
+		for (int32 i = 0; i < 4; ++i)
+		{
+			if (separations[i] > maxSeparation)
+			{
+				maxSeparation = separations[i];
+				bestIndex = i;
+			}
+		}
+
+		*edgeIndex = bestIndex;
+		return maxSeparation;
+	}
+#endif
 
 	int32 bestIndex = 0;
 	float maxSeparation = -b2_maxFloat;
