@@ -1,7 +1,7 @@
 #include "enemies/MobStatUpgrader.h"
 
-#include "platform/scene/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/scene/Engine.h"
 #include "progress/StoreKeys.h"
 
 namespace es::game {
@@ -43,8 +43,8 @@ void MobStatUpgrader::Update() {
         Coefficient = ((t / 200.0f) * level) / 6.0f + 1.0f;
     NewScore = Coefficient * 10.0f - 10.0f;
     const std::string shown = platform::FormatFixed(NewScore, 0);
-    for (const auto& label : {NewScoreT, NewScoreT2, NewScoreT3})
-        if (label) label->text = shown;
+    for (const platform::Ref<platform::Text>* label : {&NewScoreT, &NewScoreT2, &NewScoreT3})
+        if (platform::Text* text = label->get()) text->text = shown;
     // The best is compared with the value read at the start, so once this run
     // passes it the store is rewritten every frame.
     if (NewScore > OldScore) keys::Score.Set(store(), NewScore);
