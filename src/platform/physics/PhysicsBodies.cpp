@@ -56,8 +56,23 @@ PhysicsBody* PhysicsWorld::Impl::NearestBody(const Collider2D& c) {
 void PhysicsWorld::Impl::ApplySettings(PhysicsBody& pb, bool fresh) {
     Rigidbody2D& rb = *pb.rb;
     b2Body* b = pb.body;
-    bool massDirty = fresh || rb.mass != pb.appliedMass || rb.bodyType != pb.appliedType;
     b2BodyType want = InternalType(rb.bodyType);
+    // Most bodies change nothing from one step to the next but their velocity,
+    // and most of them not even that. Only this function sets a Rigidbody2D's
+    // body's type, gravity, rotation lock and damping, so with the fields as
+    // they were, every check below would find nothing to do.
+    if (!fresh && pb.settled && rb.bodyType == pb.appliedType && rb.mass == pb.appliedMass &&
+        b->GetType() == want && rb.gravityScale == pb.settledGravityScale &&
+        rb.constraints == pb.settledConstraints && rb.linearDrag == pb.settledLinearDrag &&
+        rb.angularDrag == pb.settledAngularDrag && rb.velocity == pb.appliedVelocity &&
+        rb.angularVelocity == pb.appliedAngularVelocity)
+        return;
+    pb.settled = true;
+    pb.settledGravityScale = rb.gravityScale;
+    pb.settledConstraints = rb.constraints;
+    pb.settledLinearDrag = rb.linearDrag;
+    pb.settledAngularDrag = rb.angularDrag;
+    bool massDirty = fresh || rb.mass != pb.appliedMass || rb.bodyType != pb.appliedType;
     if (b->GetType() != want) {
         b->SetType(want);
         // SetType drops the body's contacts and finds them again only a step later:

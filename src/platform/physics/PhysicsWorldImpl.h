@@ -95,6 +95,13 @@ struct PhysicsBody : PoolAllocated {
     float appliedMass = -1.0f;
     Vec2 appliedVelocity;
     float appliedAngularVelocity = 0.0f;
+    // The rest of the Rigidbody2D's fields as of the last ApplySettings (valid
+    // once `settled`): when none has changed since, there is nothing to push.
+    bool settled = false;
+    float settledGravityScale = 0.0f;
+    float settledLinearDrag = 0.0f;
+    float settledAngularDrag = 0.0f;
+    int settledConstraints = 0;
     // Per-step scratch.
     b2Vec2 prePos;
     float preAngle = 0.0f;

@@ -223,6 +223,54 @@ TEST_F(Rigidbody2DTest, SwitchingBodyTypeAtRunTime) {
     EXPECT_LT(rb->transform().position().y, 0.0f);
 }
 
+// A body whose fields stay as they were is not asked again from one step to
+// the next; any one field changed on a body that has been coasting for a while
+// must still take effect at the next step.
+TEST_F(Rigidbody2DTest, AnyFieldChangedOnACoastingBodyTakesEffectAtTheNextStep) {
+    struct Case {
+        const char* field;
+        void (*change)(Rigidbody2D&);
+        bool (*took)(const Rigidbody2D&);
+    };
+    const Case cases[] = {
+        {"gravityScale", [](Rigidbody2D& rb) { rb.gravityScale = 30.0f; },
+         [](const Rigidbody2D& rb) { return rb.velocity.y < 0.0f; }},
+        {"velocity",
+         [](Rigidbody2D& rb) {
+             rb.velocity = {0.0f, 50.0f};
+         },
+         [](const Rigidbody2D& rb) { return rb.transform().position().y > 0.9f; }},
+        {"angularVelocity", [](Rigidbody2D& rb) { rb.angularVelocity = 90.0f; },
+         [](const Rigidbody2D& rb) { return rb.transform().rotation().z > 1.0f; }},
+        {"linearDrag", [](Rigidbody2D& rb) { rb.linearDrag = 10.0f; },
+         [](const Rigidbody2D& rb) { return rb.velocity.x < 49.0f; }},
+        {"angularDrag", [](Rigidbody2D& rb) { rb.angularDrag = 10.0f; },
+         [](const Rigidbody2D& rb) { return rb.angularVelocity < 29.0f; }},
+        {"constraints", [](Rigidbody2D& rb) { rb.constraints = RigidbodyConstraints2D::FreezePositionX; },
+         [](const Rigidbody2D& rb) { return rb.velocity.x == 0.0f; }},
+        {"bodyType", [](Rigidbody2D& rb) { rb.bodyType = BodyType2D::Static; },
+         [](const Rigidbody2D& rb) { return rb.velocity.x == 50.0f && rb.transform().position().x < 2.01f; }},
+        {"mass",
+         [](Rigidbody2D& rb) {
+             rb.mass = 4.0f;
+             rb.AddForce({0.0f, 400.0f});
+         },
+         [](const Rigidbody2D& rb) { return std::fabs(rb.velocity.y - 400.0f * kStep / 4.0f) < 1e-3f; }},
+    };
+    for (const Case& c : cases) {
+        Rigidbody2D* rb = Body({0, 0, 0});
+        rb->angularDrag = 0.0f;
+        rb->velocity = {50.0f, 0.0f};  // one unit a step
+        rb->angularVelocity = 30.0f;
+        StepOnce(2);
+        c.change(*rb);
+        StepOnce();
+        EXPECT_TRUE(c.took(*rb)) << c.field;
+        world.scene().Destroy(&rb->gameObject());
+        StepOnce();
+    }
+}
+
 TEST_F(Rigidbody2DTest, InactiveBodyKeepsItsFieldsAndResumesWithThem) {
     Rigidbody2D* rb = Body({0, 0, 0});
     StepOnce();
