@@ -65,6 +65,13 @@ void StartEffect(bool& activator, bool& restart) {
     restart = true;
 }
 
+/// `object` is `root` or lies somewhere under it.
+bool HangsFrom(const GameObject& object, const GameObject& root) {
+    for (const GameObject* at = &object; at; at = at->parent())
+        if (at == &root) return true;
+    return false;
+}
+
 Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
     const Vec2 delta = to - from;
     const float length = delta.Length();
@@ -207,9 +214,14 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
             Idle = false;
             Walk = true;
             const Vec2 next = MoveTowards(here.xy(), goalPos.xy(), moveSpeed * dt);
-            transform().SetPosition({next.x, next.y, 0.0f});
+            const Vec3 stepped{next.x, next.y, 0.0f};
+            transform().SetPosition(stepped);
             FaceTarget(goalPos);
-            gap = DistanceTo(goal);
+            // An enemy at the top of the scene stands exactly where it was put, and a
+            // goal that does not hang from it has not moved with it.
+            gap = !gameObject().parent() && !HangsFrom(goal, gameObject())
+                      ? platform::Distance(stepped, goalPos)
+                      : DistanceTo(goal);
         } else {
             Idle = true;
             Walk = false;

@@ -118,6 +118,23 @@ TEST_F(EnemyWalkTest, WithoutATargetTheChaseIsSkippedButEffectsRunOut) {
     EXPECT_GT(e.anim->BoolSetCount("Walk"), 0);
 }
 
+// A controlled enemy may chase what hangs from an enemy; when that is itself, its
+// step carries the goal along, and the stop rule measures the goal where it went.
+TEST_F(EnemyWalkTest, AGoalHangingFromTheEnemyIsMeasuredWhereItsStepTookIt) {
+    EnemyParts e = Enemy();
+    GameObject* mark = world.Create("Mark", e.root);
+    mark->transform().SetLocalPosition({-20.1f, 0.0f, 0.0f});
+    world.Step(1, kDt);
+    e.walk->target = mark;
+    const float before = X(e);
+    world.Step(1, kDt);
+    EXPECT_NEAR(std::fabs(X(e) - before), kSpeed * kDt, 1e-4f);
+    EXPECT_NEAR(Distance(e.root->transform().position(), mark->transform().position()), 20.1f, 1e-4f);
+    // Still beyond NotCloseThan (20): it walks on.
+    EXPECT_TRUE(e.walk->Walk);
+    EXPECT_FALSE(e.walk->Idle);
+}
+
 TEST_F(EnemyWalkTest, TargetThatIsGoneStopsTheChase) {
     GameObject* heroine = Heroine({-100.0f, 0.0f, 0.0f});
     EnemyParts e = Enemy();
