@@ -26,34 +26,12 @@ float Reach(const GameObject& blast) {
 
 }  // namespace
 
-void HazardWatch::FollowRoots(const platform::Scene& scene) {
-    // A scene only adds roots at the end and keeps the order of the rest, so the
-    // roots followed so far are matched in order; whatever does not match (gone,
-    // or no longer a root) is dropped, and the rest is followed afresh.
-    const std::vector<GameObject*>& now = scene.roots();
-    size_t kept = 0;
-    size_t next = 0;
-    for (GameObject* root : now) {
-        while (next < roots_.size() && roots_[next].life.get() != root) ++next;
-        if (next < roots_.size()) {
-            if (kept != next) roots_[kept] = std::move(roots_[next]);
-            ++next;
-        } else if (kept < roots_.size()) {
-            roots_[kept] = Root{root, root, {}, {}};
-        } else {
-            roots_.push_back(Root{root, root, {}, {}});
-        }
-        ++kept;
-    }
-    roots_.resize(kept);
-}
-
 int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
     // Blasts and mines are made at the top of the scene, never as children.
-    FollowRoots(scene);
-    for (Root& followed : roots_) {
+    roots_.Follow(scene.roots());
+    for (auto& followed : roots_.entries()) {
         GameObject* root = followed.object;
-        if (!root->activeInHierarchy() || root->IsDestroying() || !root->GetComponent(followed.blast))
+        if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.blast) || root->IsDestroying())
             continue;
         const Vec3 p = root->transform().position();
         if (std::hypot(p.x - at.x, p.y - at.y) > Reach(*root) + margin) continue;
@@ -69,10 +47,10 @@ int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
 bool HazardWatch::MineAhead(platform::Scene& scene, Vec3 feet, int dir, float halfWidth, float look) {
     if (dir == 0) return false;
     const float front = feet.x + static_cast<float>(dir) * halfWidth;
-    FollowRoots(scene);
-    for (Root& followed : roots_) {
+    roots_.Follow(scene.roots());
+    for (auto& followed : roots_.entries()) {
         GameObject* root = followed.object;
-        if (!root->activeInHierarchy() || root->IsDestroying() || !root->GetComponent(followed.mine))
+        if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.mine) || root->IsDestroying())
             continue;
         const Vec3 p = root->transform().position();
         const float ahead = (p.x - front) * static_cast<float>(dir);

@@ -4,8 +4,7 @@
 // scene, like the rest of the pilot.
 #pragma once
 
-#include <vector>
-
+#include "app/ListFollower.h"
 #include "platform/core/Math.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -40,24 +39,20 @@ class HazardWatch {
     const Counts& counts() const { return counts_; }
 
     /// The scene's roots as last followed, in the scene's order (for tests).
-    size_t followedRoots() const { return roots_.size(); }
+    size_t followedRoots() const { return roots_.entries().size(); }
 
   private:
     // Blasts and mines are looked for among the roots every frame. Each root is
     // followed with what its components were last seen to hold, so that a root
     // whose components have not changed is not searched again.
-    struct Root {
-        platform::GameObject* object = nullptr;
-        platform::Ref<platform::GameObject> life;
+    struct Seen {
         platform::ComponentMemo<game::MobExplosionDmg> blast;
         platform::ComponentMemo<game::MobMineExplosionSpawn> mine;
     };
-    /// Brings `roots_` in line with the scene's roots, same objects in the same order.
-    void FollowRoots(const platform::Scene& scene);
 
     Counts counts_;
     platform::Ref<platform::GameObject> lastBlast_;
-    std::vector<Root> roots_;
+    ListFollower<Seen> roots_;
 };
 
 }  // namespace es::app
