@@ -9,6 +9,10 @@
 namespace es::platform {
 
 namespace {
+const Name& UntaggedName() {
+    static const Name& untagged = Names::Intern("Untagged");
+    return untagged;
+}
 Vec3 Rotate(float degrees, Vec3 v) {
     if (degrees == 0.0f) return v;
     float rad = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -76,8 +80,12 @@ Vec3 Transform::lossyScale() const {
 
 // ---- GameObject ----------------------------------------------------------------------
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this), life_(NewLifeToken()) {}
+GameObject::GameObject(Scene& scene, std::string_view name)
+    : scene_(scene),
+      name_(&Names::Intern(name)),
+      tag_(&UntaggedName()),
+      transform_(*this),
+      life_(NewLifeToken()) {}
 
 GameObject::~GameObject() = default;
 
@@ -86,18 +94,18 @@ uint64_t GameObject::NextStamp() {
     return ++last;
 }
 
-void GameObject::SetName(std::string name) {
-    if (name == name_) return;
-    std::string old = std::move(name_);
-    name_ = std::move(name);
+void GameObject::SetName(std::string_view name) {
+    if (name == name_->text) return;
+    const Name& old = *name_;
+    name_ = &Names::Intern(name);
     if (parent_) parent_->ChildrenChanged();
     scene_.OnNameChanged(*this, old);
 }
 
-void GameObject::SetTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
+void GameObject::SetTag(std::string_view tag) {
+    if (tag == tag_->text) return;
+    const Name& old = *tag_;
+    tag_ = &Names::Intern(tag);
     scene_.OnTagChanged(*this, old);
 }
 
@@ -147,7 +155,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
     size_t slash = name.find('/');
     std::string_view head = name.substr(0, slash);
     for (GameObject* c : children_) {
-        if (c->name_ != head) continue;
+        if (c->name_->text != head) continue;
         if (slash == std::string_view::npos) return c;
         if (GameObject* deeper = c->FindChild(name.substr(slash + 1))) return deeper;
     }
@@ -164,7 +172,7 @@ GameObject* GameObject::FindChild(std::string_view name, ChildMemo& memo) const 
 }
 
 std::string GameObject::Path() const {
-    return parent_ ? parent_->Path() + "/" + name_ : name_;
+    return parent_ ? parent_->Path() + "/" + name_->text : name_->text;
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {

@@ -11,6 +11,7 @@
 
 #include "platform/core/BlockPool.h"
 #include "platform/core/Math.h"
+#include "platform/core/Names.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -95,17 +96,17 @@ using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std:
 
 class GameObject : public PoolAllocated {
   public:
-    GameObject(Scene& scene, std::string name);
+    GameObject(Scene& scene, std::string_view name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     Scene& scene() const { return scene_; }
-    const std::string& name() const { return name_; }
-    void SetName(std::string name);
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag);
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& name() const { return name_->text; }
+    void SetName(std::string_view name);
+    const std::string& tag() const { return tag_->text; }
+    void SetTag(std::string_view tag);
+    bool CompareTag(std::string_view tag) const { return tag_->text == tag; }
     /// Physics layer index (see the scene's layer table).
     int layer() const { return layer_; }
     void SetLayer(int layer);
@@ -171,8 +172,8 @@ class GameObject : public PoolAllocated {
     void ComponentsChanged() { componentsStamp_ = NextStamp(); }
 
     Scene& scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    const Name* name_;  // both kept once for the whole run (Names)
+    const Name* tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once spawned and every ancestor is active

@@ -7,6 +7,30 @@
 
 namespace es::platform {
 
+namespace {
+// Index lists of scenes that are gone, emptied but with their room, for the next
+// scene's first entries: a battle loaded again then indexes its objects without
+// the heap. Largest last, as the first names a scene sees tend to be its commonest.
+std::vector<std::vector<GameObject*>>& SpareLists() {
+    static std::vector<std::vector<GameObject*>> spares;
+    return spares;
+}
+constexpr size_t kMaxSpareLists = 4096;
+
+void KeepSpareLists(std::vector<std::vector<GameObject*>>& index) {
+    auto& spares = SpareLists();
+    const size_t before = spares.size();
+    for (auto& list : index) {
+        if (list.capacity() == 0 || spares.size() >= kMaxSpareLists) continue;
+        list.clear();
+        spares.push_back(std::move(list));
+    }
+    std::sort(spares.begin() + static_cast<std::ptrdiff_t>(before), spares.end(),
+              [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    index.clear();
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -25,10 +49,17 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     freeCallSlots_.reserve(512);
     pendingObjectDestroys_.reserve(64);
     pendingComponentDestroys_.reserve(64);
+    // Room for every name the game has used so far and as many again.
+    const size_t names = std::max<size_t>(1024, 2 * Names::Count());
+    byTag_.reserve(names);
+    byName_.reserve(names);
+    if (SpareLists().capacity() == 0) SpareLists().reserve(kMaxSpareLists);
 }
 
 Scene::~Scene() {
     Clear();
+    KeepSpareLists(byTag_);
+    KeepSpareLists(byName_);
 }
 
 const Time& Scene::time() const {
@@ -37,8 +68,8 @@ const Time& Scene::time() const {
 
 // ---- creation ------------------------------------------------------------------------
 
-GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
-    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+GameObject* Scene::CreateObject(std::string_view name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, name);
     GameObject* go = owned.get();
     go->sceneSlot_ = objects_.size();
     go->creationIndex_ = nextCreationIndex_++;
@@ -122,12 +153,12 @@ void Scene::RefreshHierarchy(GameObject& go, bool parentActive) {
     if (active != go.activeInHierarchy_) {
         go.activeInHierarchy_ = active;
         if (active) {
-            IndexAdd(byTag_, go.tag_, go, &GameObject::tagSlot_);
-            IndexAdd(byName_, go.name_, go, &GameObject::nameSlot_);
+            IndexAdd(byTag_, *go.tag_, go, &GameObject::tagSlot_);
+            IndexAdd(byName_, *go.name_, go, &GameObject::nameSlot_);
             Awaken(go);
         } else {
-            IndexRemove(byTag_, go.tag_, go, &GameObject::tagSlot_);
-            IndexRemove(byName_, go.name_, go, &GameObject::nameSlot_);
+            IndexRemove(byTag_, *go.tag_, go, &GameObject::tagSlot_);
+            IndexRemove(byName_, *go.name_, go, &GameObject::nameSlot_);
             for (size_t i = 0; i < go.components_.size(); ++i) RefreshLive(*go.components_[i]);
         }
     }
@@ -191,34 +222,50 @@ void Scene::OnComponentAdded(Component& c) {
     if (go.activeInHierarchy_) RefreshLive(c);
 }
 
-void Scene::OnTagChanged(GameObject& go, const std::string& oldTag) {
+void Scene::OnTagChanged(GameObject& go, const Name& oldTag) {
     if (!go.activeInHierarchy_) return;
     IndexRemove(byTag_, oldTag, go, &GameObject::tagSlot_);
-    IndexAdd(byTag_, go.tag_, go, &GameObject::tagSlot_);
+    IndexAdd(byTag_, *go.tag_, go, &GameObject::tagSlot_);
 }
 
-void Scene::OnNameChanged(GameObject& go, const std::string& oldName) {
+void Scene::OnNameChanged(GameObject& go, const Name& oldName) {
     if (!go.activeInHierarchy_) return;
     IndexRemove(byName_, oldName, go, &GameObject::nameSlot_);
-    IndexAdd(byName_, go.name_, go, &GameObject::nameSlot_);
+    IndexAdd(byName_, *go.name_, go, &GameObject::nameSlot_);
 }
 
 void Scene::OnLayerChanged(GameObject& go) {
     if (go.spawned_) physics_->OnLayerChanged(go);
 }
 
-void Scene::IndexAdd(ObjectIndex& index, const std::string& key, GameObject& go, size_t GameObject::*slot) {
-    auto& list = index[key];
-    if (list.capacity() == 0) list.reserve(8);  // a few of a kind at once without growing
+void Scene::IndexAdd(ObjectIndex& index, const Name& key, GameObject& go, size_t GameObject::*slot) {
+    if (key.id >= index.size()) index.resize(key.id + 1);
+    auto& list = index[key.id];
+    if (list.size() == list.capacity()) {
+        // Room a scene before had, when it has more; new room for a few of a kind else.
+        auto& spares = SpareLists();
+        if (!spares.empty() && spares.back().capacity() > list.size()) {
+            std::vector<GameObject*> room = std::move(spares.back());
+            spares.pop_back();
+            room.assign(list.begin(), list.end());
+            list.swap(room);
+            if (room.capacity() > 0 && spares.size() < kMaxSpareLists) {
+                room.clear();
+                auto at = std::upper_bound(spares.begin(), spares.end(), room.capacity(),
+                                           [](size_t n, const auto& l) { return n < l.capacity(); });
+                spares.insert(at, std::move(room));
+            }
+        } else if (list.capacity() == 0) {
+            list.reserve(8);
+        }
+    }
     go.*slot = list.size();
     list.push_back(&go);
 }
 
-void Scene::IndexRemove(ObjectIndex& index, const std::string& key, GameObject& go,
-                        size_t GameObject::*slot) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    auto& list = it->second;
+void Scene::IndexRemove(ObjectIndex& index, const Name& key, GameObject& go, size_t GameObject::*slot) {
+    if (key.id >= index.size()) return;
+    auto& list = index[key.id];
     size_t i = go.*slot;
     if (i >= list.size() || list[i] != &go) return;
     // Keep the list in creation order so that "first by tag" is stable and predictable.
@@ -226,18 +273,27 @@ void Scene::IndexRemove(ObjectIndex& index, const std::string& key, GameObject& 
     for (size_t k = i; k < list.size(); ++k) list[k]->*slot = k;
 }
 
+const std::vector<GameObject*>* Scene::IndexFind(const ObjectIndex& index, std::string_view key) {
+    const Name* name = Names::Lookup(key);
+    return name && name->id < index.size() ? &index[name->id] : nullptr;
+}
+
 // ---- look-ups ----------------------------------------------------------------------------
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
-    size_t slash = nameOrPath.find('/');
-    if (slash == std::string_view::npos) {
-        auto it = byName_.find(nameOrPath);
-        return it == byName_.end() || it->second.empty() ? nullptr : it->second.front();
+    // A name an object has (or had) is answered from the index; the text of one
+    // with a '/' in it is read as a path, like any other.
+    const Name* name = Names::Lookup(nameOrPath);
+    if (name && !name->hasSlash) {
+        if (name->id >= byName_.size() || byName_[name->id].empty()) return nullptr;
+        return byName_[name->id].front();
     }
+    size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) return nullptr;  // no object was ever called that
     std::string_view head = nameOrPath.substr(0, slash);
     for (GameObject* r : roots_) {
-        if (r->name_ != head || !r->activeInHierarchy_) continue;
+        if (r->name_->text != head || !r->activeInHierarchy_) continue;
         GameObject* found = r->FindChild(nameOrPath.substr(slash + 1));
         if (found && found->activeInHierarchy_) return found;
     }
@@ -249,7 +305,7 @@ GameObject* Scene::FindAnyByPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (GameObject* r : roots_) {
-        if (r->name_ != head) continue;
+        if (r->name_->text != head) continue;
         if (slash == std::string_view::npos) return r;
         if (GameObject* found = r->FindChild(path.substr(slash + 1))) return found;
     }
@@ -257,13 +313,13 @@ GameObject* Scene::FindAnyByPath(std::string_view path) const {
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    return it == byTag_.end() || it->second.empty() ? nullptr : it->second.front();
+    const std::vector<GameObject*>* list = IndexFind(byTag_, tag);
+    return !list || list->empty() ? nullptr : list->front();
 }
 
 const std::vector<GameObject*>& Scene::FindGameObjectsWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    return it == byTag_.end() ? empty_ : it->second;
+    const std::vector<GameObject*>* list = IndexFind(byTag_, tag);
+    return list ? *list : empty_;
 }
 
 // ---- passes --------------------------------------------------------------------------------

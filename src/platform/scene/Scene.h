@@ -49,7 +49,7 @@ class Scene {
 
     // ---- creating and removing objects -------------------------------------------
     /// A new dormant object (no callbacks yet) at the root or under `parent`.
-    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject* CreateObject(std::string_view name, GameObject* parent = nullptr);
     /// Brings a dormant tree to life: Awake and OnEnable, object by object.
     void Spawn(GameObject* root);
     /// Spawns every dormant root (a freshly loaded scene).
@@ -106,8 +106,8 @@ class Scene {
 
     void OnActiveChanged(GameObject& object);
     void OnEnabledChanged(Component& component);
-    void OnTagChanged(GameObject& object, const std::string& oldTag);
-    void OnNameChanged(GameObject& object, const std::string& oldName);
+    void OnTagChanged(GameObject& object, const Name& oldTag);
+    void OnNameChanged(GameObject& object, const Name& oldName);
     void OnLayerChanged(GameObject& object);
     void OnComponentAdded(Component& component);
     // Delayed calls by operation index (Behaviour::Invoke and its kin resolve the names).
@@ -158,18 +158,12 @@ class Scene {
     void RunDestroys();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
-    struct StringHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    // Entries in pooled memory: a battle loaded again fills its indexes without the heap.
-    using ObjectIndex =
-        std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>,
-                           PoolAllocator<std::pair<const std::string, std::vector<GameObject*>>>>;
-    static void IndexAdd(ObjectIndex& index, const std::string& key, GameObject& object,
-                         size_t GameObject::*slot);
-    static void IndexRemove(ObjectIndex& index, const std::string& key, GameObject& object,
+    // Active objects by Name::id of their tag or name, in the order they became active.
+    using ObjectIndex = std::vector<std::vector<GameObject*>>;
+    static void IndexAdd(ObjectIndex& index, const Name& key, GameObject& object, size_t GameObject::*slot);
+    static void IndexRemove(ObjectIndex& index, const Name& key, GameObject& object,
                             size_t GameObject::*slot);
+    static const std::vector<GameObject*>* IndexFind(const ObjectIndex& index, std::string_view key);
     void FreeTree(GameObject& object);
 
     Engine& engine_;

@@ -333,6 +333,32 @@ TEST(SceneLookup, TagsNamesAndPaths) {
     EXPECT_EQ(world.scene().Find("Knight"), nullptr);
 }
 
+TEST(SceneLookup, LongNamesNamesWithASlashAndRenames) {
+    TestWorld world;
+    GameObject* jump = world.Create("JumpTriggerObstacle");
+    GameObject* odd = world.Create("Odd/Name");
+    GameObject* root = world.Create("Odd");
+    GameObject* child = world.Create("Name", root);
+    world.Step();
+    EXPECT_EQ(jump->name(), "JumpTriggerObstacle");
+    EXPECT_EQ(world.scene().Find("JumpTriggerObstacle"), jump);
+    // Text with a slash is a path, whether or not some object is called that.
+    EXPECT_EQ(world.scene().Find("Odd/Name"), child);
+    EXPECT_EQ(odd->name(), "Odd/Name");
+    EXPECT_EQ(world.scene().Find("SceneLookup never named"), nullptr);
+    // The same buffer, asked with a name, then renamed text, then the other name.
+    std::string asked = "JumpTriggerObstacle";
+    EXPECT_EQ(world.scene().Find(asked), jump);
+    jump->SetName("AttackWhenControlled");
+    EXPECT_EQ(world.scene().Find(asked), nullptr);
+    asked = "AttackWhenControlled";
+    EXPECT_EQ(world.scene().Find(asked), jump);
+    jump->SetTag("ControlledAttackers");
+    EXPECT_EQ(world.scene().FindWithTag("ControlledAttackers"), jump);
+    EXPECT_EQ(jump->tag(), "ControlledAttackers");
+    EXPECT_TRUE(jump->CompareTag("ControlledAttackers"));
+}
+
 TEST(SceneLookup, ComponentInParentAndReferencesAfterDestroy) {
     TestWorld world;
     GameObject* root = world.Create("root");

@@ -1,0 +1,48 @@
+// The run's table of object names: one entry per text, and look-ups that never
+// add and never answer for text that is no longer there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Names.h"
+
+using es::platform::Name;
+using es::platform::Names;
+
+namespace {
+
+TEST(Names, OneEntryPerTextNumberedInOrder) {
+    const Name& a = Names::Intern("NamesTest JumpTriggerObstacle");
+    const Name& b = Names::Intern(std::string("NamesTest Jump") + "TriggerObstacle");
+    const Name& c = Names::Intern("NamesTest Canvas/LvlText");
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a.text, "NamesTest JumpTriggerObstacle");
+    EXPECT_FALSE(a.hasSlash);
+    EXPECT_TRUE(c.hasSlash);
+    EXPECT_EQ(c.id, a.id + 1);
+    EXPECT_LT(c.id, Names::Count());
+}
+
+TEST(Names, LookupNeverAddsAndReadsTheTextEveryTime) {
+    const Name& knight = Names::Intern("NamesTest Knight");
+    const Name& bat = Names::Intern("NamesTest Bat");
+    const size_t before = Names::Count();
+    EXPECT_EQ(Names::Lookup("NamesTest never made"), nullptr);
+    // The same buffer asked again, then holding other text of the same length, then
+    // text nobody has: each answer is for what the buffer says at the time.
+    std::string buffer = "NamesTest Knight";
+    struct Case {
+        const char* text;
+        const Name* expected;
+    } cases[] = {
+        {"NamesTest Knight", &knight}, {"NamesTest Knight", &knight}, {"NamesTest Bat", &bat},
+        {"NamesTest Nobod", nullptr},  {"NamesTest Knight", &knight}, {"", Names::Lookup(std::string())},
+    };
+    for (const Case& c : cases) {
+        buffer.assign(c.text);
+        EXPECT_EQ(Names::Lookup(buffer), c.expected) << c.text;
+    }
+    EXPECT_EQ(Names::Count(), before);
+}
+
+}  // namespace
