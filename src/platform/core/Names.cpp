@@ -1,6 +1,5 @@
 #include "platform/core/Names.h"
 
-#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -14,25 +13,10 @@ struct Table {
     std::deque<Name> entries;
     std::unordered_map<std::string_view, const Name*> byText;
 
-    // Recent look-ups by where their text was: a behaviour asks with the same
-    // literal every frame. An entry answers only when the text there still reads
-    // the same, so a buffer reused for other text is looked up afresh.
-    struct Recent {
-        const char* where = nullptr;
-        size_t size = 0;
-        const Name* name = nullptr;
-    };
-    static constexpr size_t kRecent = 256;
-    Recent recent[kRecent];
-
     // Never destroyed: objects that outlive main's end still read their names.
     static Table& Get() {
         static Table* table = new Table;
         return *table;
-    }
-    static size_t Slot(std::string_view text) {
-        const auto at = reinterpret_cast<uintptr_t>(text.data());
-        return ((at >> 3) ^ (at >> 11) ^ text.size()) % kRecent;
     }
 };
 
@@ -49,15 +33,12 @@ const Name& Names::Intern(std::string_view text) {
     return n;
 }
 
-const Name* Names::Lookup(std::string_view text) {
+// A look-up the recent ones did not answer: from the table, and remembered.
+const Name* Names::LookupInTable(std::string_view text) {
     Table& t = Table::Get();
-    Table::Recent& r = t.recent[Table::Slot(text)];
-    if (r.name && r.where == text.data() && r.size == text.size() &&
-        (r.size == 0 || std::memcmp(r.name->text.data(), text.data(), r.size) == 0))
-        return r.name;
     auto it = t.byText.find(text);
     if (it == t.byText.end()) return nullptr;
-    r = {text.data(), text.size(), it->second};
+    detail::RecentSlot(text) = {text.data(), text.size(), it->second};
     return it->second;
 }
 

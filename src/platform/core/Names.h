@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,60 @@ class Names {
     static const Name* Lookup(std::string_view text);
     /// How many names there are.
     static size_t Count();
+
+  private:
+    static const Name* LookupInTable(std::string_view text);
 };
+
+namespace detail {
+
+// Recent look-ups by where their text was: a behaviour asks with the same
+// literal every frame. An entry answers only when the text there still reads
+// the same, so a buffer reused for other text is looked up afresh.
+struct RecentName {
+    const char* where = nullptr;
+    size_t size = 0;
+    const Name* name = nullptr;
+};
+inline constexpr size_t kRecentNames = 256;
+inline RecentName gRecentNames[kRecentNames];
+
+inline RecentName& RecentSlot(std::string_view text) {
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    return gRecentNames[((at >> 3) ^ (at >> 11) ^ text.size()) % kRecentNames];
+}
+
+/// Whether n bytes at a and b are the same, by words (names are short).
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+    auto word = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto half = [](const char* p) {
+        uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word(a + i) != word(b + i)) return false;
+        return word(a + n - 8) == word(b + n - 8);  // the last word, overlapping the one before
+    }
+    if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace detail
+
+inline const Name* Names::Lookup(std::string_view text) {
+    const detail::RecentName& r = detail::RecentSlot(text);
+    if (r.name && r.where == text.data() && r.size == text.size() &&
+        detail::SameBytes(r.name->text.data(), text.data(), text.size()))
+        return r.name;
+    return LookupInTable(text);
+}
 
 }  // namespace es::platform

@@ -45,4 +45,16 @@ TEST(Names, LookupNeverAddsAndReadsTheTextEveryTime) {
     EXPECT_EQ(Names::Count(), before);
 }
 
+TEST(Names, WordwiseComparisonAgreesWithMemcmpAtEveryLengthAndPlace) {
+    const std::string base = "AttackWhenControlledJumpTrigger";
+    for (size_t n = 0; n <= 24; ++n) {
+        EXPECT_TRUE(es::platform::detail::SameBytes(base.data(), std::string(base).data(), n)) << n;
+        for (size_t at = 0; at < n; ++at) {
+            std::string other = base;
+            other[at] ^= 0x20;
+            EXPECT_FALSE(es::platform::detail::SameBytes(base.data(), other.data(), n)) << n << " " << at;
+        }
+    }
+}
+
 }  // namespace
