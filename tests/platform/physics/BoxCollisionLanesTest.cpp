@@ -1,6 +1,7 @@
-// Two boxes (an enemy on the floor, an enemy against a wall) are collided with
-// their separations measured four at a time. That must be exact: every pair
-// gives the manifold of the scalar loop, bit for bit, ties and NaNs included.
+// Boxes (every enemy, every floor) are bounded and collided with their four
+// vertices worked on side by side. That must be exact: every box gets the bounds
+// and every pair the manifold of the scalar loops, bit for bit, ties and NaNs
+// included.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,9 @@ bool SameManifold(const b2Manifold& x, const b2Manifold& y) {
     return true;
 }
 
-TEST(BoxCollisionLanesTest, BoxesCollideAsTheScalarLoopDoesBitForBit) {
+// Enemies on, above and beside the floor and each other, broken transforms,
+// and a crowd of random boxes near each other, angles often square (ties).
+std::vector<Pair> Pairs() {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float quarter = 0.5f * b2_pi;
     const Box floor{{40.0f, 1.0f}, {0.0f, 0.0f}, 0.0f};
@@ -83,7 +86,6 @@ TEST(BoxCollisionLanesTest, BoxesCollideAsTheScalarLoopDoesBitForBit) {
         {floor, enemy, At(0.0f, -1.0f, 0.0f), At(nan, 0.5f, 0.0f)},           // a broken position
         {enemy, floor, At(0.0f, nan, nan), At(0.0f, -1.0f, 0.0f)},            // a broken angle
     };
-    // And a crowd of random boxes near each other, angles often square (ties).
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> size(0.05f, 3.0f), pos(-2.0f, 2.0f), turn(-4.0f, 4.0f);
     std::uniform_int_distribution<int> square(0, 3);
@@ -97,6 +99,11 @@ TEST(BoxCollisionLanesTest, BoxesCollideAsTheScalarLoopDoesBitForBit) {
         pairs.push_back({a, b, At(pos(rng), pos(rng), angleA), At(pos(rng), pos(rng), angleB)});
     }
 
+    return pairs;
+}
+
+TEST(BoxCollisionLanesTest, BoxesCollideAsTheScalarLoopDoesBitForBit) {
+    const std::vector<Pair> pairs = Pairs();
     int touching = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const b2Manifold lanes = Collide(pairs[i], true);
@@ -108,6 +115,61 @@ TEST(BoxCollisionLanesTest, BoxesCollideAsTheScalarLoopDoesBitForBit) {
     EXPECT_GT(touching, 500);
     EXPECT_LT(touching, static_cast<int>(pairs.size()) - 500);
     EXPECT_TRUE(g_b2FourLaneBoxes);
+}
+
+b2AABB Bounds(const Box& box, const b2Transform& xf, bool fourLanes) {
+    const bool was = g_b2FourLaneBoxes;
+    g_b2FourLaneBoxes = fourLanes;
+    const b2PolygonShape shape = Shape(box);
+    b2AABB aabb;
+    shape.ComputeAABB(&aabb, xf, 0);
+    g_b2FourLaneBoxes = was;
+    return aabb;
+}
+
+TEST(BoxCollisionLanesTest, BoxesAreBoundedAsTheScalarLoopDoesBitForBit) {
+    // Vertices, transforms and radii no body makes, where the order of the
+    // comparisons shows: moved vertices at -0 and +0 (equal, but not the same
+    // bits; a radius of a zero of the right sign keeps the sign), and a rotation
+    // so broken that some vertices become NaN and others infinite.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Raw {
+        b2Vec2 vertices[4];
+        float radius;
+        bool broken;  // the rotation scales x to infinity
+    };
+    const std::vector<Raw> raws = {
+        {{{-0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}}, 0.0f, false},     // lowest x: -0, then +0
+        {{{-1.0f, 0.0f}, {-0.0f, 0.0f}, {0.0f, 0.0f}, {-1.0f, 0.0f}}, -0.0f, false},  // highest x: -0, then +0
+        {{{0.0f, 0.3f}, {-1.0f, 0.3f}, {1.0f, -0.3f}, {1.0f, -0.3f}}, 0.01f, true},   // NaN first, then the lowest
+        {{{0.0f, 0.3f}, {1.0f, 0.3f}, {-1.0f, -0.3f}, {-1.0f, -0.3f}}, 0.01f, true},  // NaN first, then the highest
+    };
+    for (size_t i = 0; i < raws.size(); ++i) {
+        b2Transform xf(b2Vec2(-0.0f, -0.0f), b2Rot(0.0f));  // keeps the sign of a zero it moves
+        if (raws[i].broken) xf.q.c = inf;
+        b2PolygonShape shape;
+        shape.SetAsBox(1.0f, 1.0f);
+        for (int k = 0; k < 4; ++k) shape.m_vertices[k] = raws[i].vertices[k];
+        shape.m_radius = raws[i].radius;
+        b2AABB lanes, scalar;
+        g_b2FourLaneBoxes = false;
+        shape.ComputeAABB(&scalar, xf, 0);
+        g_b2FourLaneBoxes = true;
+        shape.ComputeAABB(&lanes, xf, 0);
+        ASSERT_TRUE(SameBits(lanes.lowerBound, scalar.lowerBound) && SameBits(lanes.upperBound, scalar.upperBound))
+            << "raw box " << i;
+    }
+
+    const std::vector<Pair> pairs = Pairs();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        for (const auto& [box, xf] : {std::pair{p.a, p.xfA}, std::pair{p.b, p.xfB}}) {
+            const b2AABB lanes = Bounds(box, xf, true);
+            const b2AABB scalar = Bounds(box, xf, false);
+            ASSERT_TRUE(SameBits(lanes.lowerBound, scalar.lowerBound) && SameBits(lanes.upperBound, scalar.upperBound))
+                << "pair " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -231,10 +231,11 @@ B2_API void b2CollidePolygonAndCircle(b2Manifold* manifold,
 							   const b2PolygonShape* polygonA, const b2Transform& xfA,
 							   const b2CircleShape* circleB, const b2Transform& xfB);
 
-/// Emberstaff: b2CollidePolygons measures two boxes' separations four at a time
+/// Emberstaff: b2CollidePolygons measures two boxes' separations four at a time,
+/// and b2PolygonShape::ComputeAABB moves a box's four vertices side by side,
 /// where the processor rounds the lanes exactly as the scalar code (the same
-/// results, bit for bit). True by default; false runs upstream's loop, for tests
-/// that compare the two.
+/// results, bit for bit). True by default; false runs upstream's loops, for
+/// tests that compare the two.
 B2_API extern bool g_b2FourLaneBoxes;
 
 /// Compute the collision manifold between two polygons.

@@ -23,27 +23,9 @@
 #include "box2d/b2_collision.h"
 #include "box2d/b2_polygon_shape.h"
 
-// Emberstaff: the four-lane path below needs IEEE single-precision lanes that
-// round exactly as the scalar code does (SSE2, and no contraction into FMA).
-#if defined(__SSE2__) && !defined(__FMA__)
-#define B2_FOUR_LANE_BOXES 1
-#include <emmintrin.h>
-#else
-#define B2_FOUR_LANE_BOXES 0
-#endif
+#include "b2_four_lanes.h"
 
 B2_API bool g_b2FourLaneBoxes = true;
-
-#if B2_FOUR_LANE_BOXES
-// Emberstaff: four points (x0 y0 x1 y1 x2 y2 x3 y3) as their x's and their y's.
-static inline void b2LoadFour(const b2Vec2* v, __m128* x, __m128* y)
-{
-	__m128 lo = _mm_loadu_ps(&v[0].x);
-	__m128 hi = _mm_loadu_ps(&v[2].x);
-	*x = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-	*y = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-}
-#endif
 
 // Find the max separation between poly1 and poly2 using edge normals from poly1.
 static float b2FindMaxSeparation(int32* edgeIndex,

@@ -22,6 +22,7 @@
 
 #include "box2d/b2_polygon_shape.h"
 #include "box2d/b2_block_allocator.h"
+#include "b2_four_lanes.h"
 
 #include <new>
 
@@ -338,6 +339,38 @@ bool b2PolygonShape::RayCast(b2RayCastOutput* output, const b2RayCastInput& inpu
 void b2PolygonShape::ComputeAABB(b2AABB* aabb, const b2Transform& xf, int32 childIndex) const
 {
 	B2_NOT_USED(childIndex);
+
+#if B2_FOUR_LANE_BOXES
+	// Emberstaff: a box (every enemy, every floor: each is boxed twice a step)
+	// has its four vertices moved side by side, each lane with b2Mul's
+	// operations in its order. The box is then grown over them in the loop's
+	// order: MINPS and MAXPS are b2Min's a < b ? a : b and b2Max's a > b ? a : b,
+	// ties and NaNs included, so the result is the loop's bit for bit.
+	if (m_count == 4 && g_b2FourLaneBoxes)
+	{
+		__m128 x, y;
+		b2LoadFour(m_vertices, &x, &y);
+		const __m128 c = _mm_set1_ps(xf.q.c);
+		const __m128 s = _mm_set1_ps(xf.q.s);
+		const __m128 tx = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(c, x), _mm_mul_ps(s, y)), _mm_set1_ps(xf.p.x));
+		const __m128 ty = _mm_add_ps(_mm_add_ps(_mm_mul_ps(s, x), _mm_mul_ps(c, y)), _mm_set1_ps(xf.p.y));
+
+		const __m128 v01 = _mm_unpacklo_ps(tx, ty);	// x0 y0 x1 y1
+		const __m128 v23 = _mm_unpackhi_ps(tx, ty);	// x2 y2 x3 y3
+		const __m128 v1 = _mm_movehl_ps(v01, v01);
+		const __m128 v3 = _mm_movehl_ps(v23, v23);
+
+		__m128 lower = _mm_min_ps(_mm_min_ps(_mm_min_ps(v01, v1), v23), v3);
+		__m128 upper = _mm_max_ps(_mm_max_ps(_mm_max_ps(v01, v1), v23), v3);
+
+		const __m128 r = _mm_set1_ps(m_radius);
+		float bounds[4];
+		_mm_storeu_ps(bounds, _mm_movelh_ps(_mm_sub_ps(lower, r), _mm_add_ps(upper, r)));
+		aabb->lowerBound.Set(bounds[0], bounds[1]);
+		aabb->upperBound.Set(bounds[2], bounds[3]);
+		return;
+	}
+#endif
 
 	b2Vec2 lower = b2Mul(xf, m_vertices[0]);
 	b2Vec2 upper = lower;
