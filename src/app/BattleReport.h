@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/MoneyWatch.h"
+#include "platform/core/BlockPool.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
@@ -117,7 +118,11 @@ class BattleReport {
 
     const platform::Scene* scene_ = nullptr;
     std::vector<Tracked> tracked_;
-    std::unordered_set<const game::EnemyHealth*> trackedKeys_;
+    // In pooled memory: an enemy born or killed takes nothing from the heap.
+    std::unordered_set<const game::EnemyHealth*, std::hash<const game::EnemyHealth*>,
+                       std::equal_to<const game::EnemyHealth*>,
+                       platform::PoolAllocator<const game::EnemyHealth*>>
+        trackedKeys_;
     std::vector<Clock> clocks_;
     platform::Ref<game::Damage> heroine_;
     platform::Ref<game::MobStatUpgrader> growth_;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
@@ -63,7 +64,10 @@ class BattleHud : public platform::Behaviour {
         const EnemyHealth* key = nullptr;
     };
     std::vector<Tracked> tracked_;
-    std::unordered_set<const EnemyHealth*> trackedKeys_;
+    // In pooled memory: an enemy born or killed takes nothing from the heap.
+    std::unordered_set<const EnemyHealth*, std::hash<const EnemyHealth*>, std::equal_to<const EnemyHealth*>,
+                       platform::PoolAllocator<const EnemyHealth*>>
+        trackedKeys_;
     size_t lastAlive_ = SIZE_MAX;
     int shownKills_ = -1;
     int shownSeconds_ = -1;
