@@ -99,6 +99,15 @@ RewardedAd::~RewardedAd() {
     if (service_) std::erase(service_->ads_, this);
 }
 
+void RewardedAd::Reset(std::string_view adUnitId) {
+    adUnitId_.assign(adUnitId.data(), adUnitId.size());
+    state_ = State::Empty;
+    timer_ = 0.0f;
+    lastError_.clear();
+    rewardCount_ = 0;
+    handlers_.clear();
+}
+
 void RewardedAd::Fail(std::string why) {
     state_ = State::Empty;
     lastError_ = std::move(why);
@@ -146,6 +155,7 @@ RewardedVideoService::RewardedVideoService(Engine& engine) : engine_(engine) {}
 RewardedVideoService::~RewardedVideoService() {
     shared_.reset();
     for (RewardedAd* ad : ads_) ad->service_ = nullptr;
+    for (auto& ad : spare_) ad->service_ = nullptr;
 }
 
 const ServiceSettings& RewardedVideoService::settings() const {
@@ -170,14 +180,34 @@ bool RewardedVideoService::Initialize(std::string_view appId) {
     return false;
 }
 
-std::shared_ptr<RewardedAd> RewardedVideoService::CreateRewardedAd(std::string adUnitId) {
-    std::shared_ptr<RewardedAd> ad(new RewardedAd(*this, std::move(adUnitId)));
-    ads_.push_back(ad.get());
-    return ad;
+std::shared_ptr<RewardedAd> RewardedVideoService::CreateRewardedAd(std::string_view adUnitId) {
+    RewardedAd* ad = nullptr;
+    if (spare_.empty()) {
+        ad = new RewardedAd(*this, adUnitId);
+    } else {
+        ad = spare_.back().release();
+        spare_.pop_back();
+        ad->Reset(adUnitId);
+    }
+    ads_.push_back(ad);
+    // The last owner hands it back to the service, or deletes it once the service is gone.
+    auto release = [](RewardedAd* released) {
+        if (RewardedVideoService* service = released->service_)
+            service->Recycle(released);
+        else
+            delete released;
+    };
+    return std::shared_ptr<RewardedAd>(ad, release, PoolAllocator<RewardedAd>());
 }
 
-std::shared_ptr<RewardedAd> RewardedVideoService::CreateAndLoad(std::string adUnitId) {
-    auto ad = CreateRewardedAd(std::move(adUnitId));
+void RewardedVideoService::Recycle(RewardedAd* ad) {
+    std::erase(ads_, ad);
+    ad->handlers_.clear();  // what they hold goes now, as it went with the ad before
+    spare_.emplace_back(ad);
+}
+
+std::shared_ptr<RewardedAd> RewardedVideoService::CreateAndLoad(std::string_view adUnitId) {
+    auto ad = CreateRewardedAd(adUnitId);
     ad->LoadAd(AdRequest{});
     return ad;
 }

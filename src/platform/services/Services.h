@@ -132,8 +132,10 @@ class RewardedAd {
 
   private:
     friend class RewardedVideoService;
-    RewardedAd(RewardedVideoService& service, std::string adUnitId)
-        : service_(&service), adUnitId_(std::move(adUnitId)) {}
+    RewardedAd(RewardedVideoService& service, std::string_view adUnitId)
+        : service_(&service), adUnitId_(adUnitId) {}
+    /// Made new again for another owner (see RewardedVideoService::CreateRewardedAd).
+    void Reset(std::string_view adUnitId);
     void Fail(std::string why);
     void Advance(float dt);
 
@@ -163,10 +165,12 @@ class RewardedVideoService : public EngineService {
     bool Initialize(std::string_view appId);
     bool initialized() const { return initialized_; }
 
-    /// A new rewarded ad for the unit (not loaded yet). The caller owns it.
-    std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId);
+    /// A new rewarded ad for the unit (not loaded yet). The caller owns it. Every
+    /// battle makes its ads again: an ad let go is kept and made new for the next
+    /// one, so that a battle loaded again takes nothing from the heap for them.
+    std::shared_ptr<RewardedAd> CreateRewardedAd(std::string_view adUnitId);
     /// A new ad, already asked to load with a default request.
-    std::shared_ptr<RewardedAd> CreateAndLoad(std::string adUnitId);
+    std::shared_ptr<RewardedAd> CreateAndLoad(std::string_view adUnitId);
     /// The older interface's one shared ad.
     RewardedAd& SharedInstance();
 
@@ -183,12 +187,15 @@ class RewardedVideoService : public EngineService {
     friend class RewardedAd;
     bool KnownAdUnit(std::string_view adUnitId) const;
     bool reachable() const;
+    /// The last owner let go of `ad`: kept for the next CreateRewardedAd.
+    void Recycle(RewardedAd* ad);
 
     Engine& engine_;
     bool initialized_ = false;
     std::vector<RewardedAd*> ads_;
     std::shared_ptr<RewardedAd> shared_;
     std::vector<RewardedAd*> scratch_;
+    std::vector<std::unique_ptr<RewardedAd>> spare_;
 };
 
 }  // namespace es::platform

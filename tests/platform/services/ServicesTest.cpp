@@ -149,6 +149,31 @@ TEST_F(RewardedVideoServiceTest, DroppedAdsAreForgotten) {
     EXPECT_FALSE(watcher->revive);
 }
 
+TEST_F(RewardedVideoServiceTest, AnAdMadeAfterOneWasLetGoStartsAfresh) {
+    auto first = LoadedAd();
+    ASSERT_TRUE(first->Show());
+    world.StepSeconds(2.1f);
+    ASSERT_EQ(first->rewardCount(), 1);
+    first->LoadAd(AdRequest{});
+    first.reset();
+    watcher->revive = false;
+
+    auto next = ads().CreateRewardedAd("unit-other");
+    EXPECT_EQ(next->adUnitId(), "unit-other");
+    EXPECT_EQ(next->state(), RewardedAd::State::Empty);
+    EXPECT_EQ(next->rewardCount(), 0);
+    next->LoadAd(AdRequest{});
+    EXPECT_EQ(next->lastError(), "unknown ad unit");
+
+    auto again = ads().CreateAndLoad("unit-rewarded");
+    EXPECT_TRUE(again->lastError().empty());
+    world.StepSeconds(0.6f);
+    ASSERT_TRUE(again->Show());
+    world.StepSeconds(2.1f);
+    EXPECT_EQ(again->rewardCount(), 1);
+    EXPECT_FALSE(watcher->revive) << "the handler of the ad let go is not the new one's";
+}
+
 TEST_F(RewardedVideoServiceTest, TheOlderSharedInstanceLoadsWithAnAdUnit) {
     ads().Initialize("app-legacy");
     RewardedAd& shared = ads().SharedInstance();
