@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/physics/Physics.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"  // FindComponentOn, for Ref<...> fields of this type
-#include "platform/physics/Physics.h"
 
 namespace es::platform {
 
@@ -47,6 +47,16 @@ struct ColliderFrame {
     Vec2 Map(Vec2 p) const;
 };
 
+/// The fields besides its frame that a collider's outline is built from: while
+/// they and the frame stay as they were, the outline is known to stay too.
+struct ColliderFields {
+    Vec3 offset;
+    Vec3 size;
+    float radius = 0.0f;
+    int direction = 0;
+    bool operator==(const ColliderFields&) const = default;
+};
+
 class Collider2D : public Component {
     ES_COMPONENT(Collider2D)
     Collider2D();
@@ -72,6 +82,11 @@ class Collider2D : public Component {
 
     /// The outline in the frame given (false when the collider has no usable shape).
     virtual bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const = 0;
+    /// The fields BuildShape reads, or false when they do not fit ColliderFields
+    /// (the outline is then built every step to tell whether it changed).
+    virtual bool OutlineFields(ColliderFields& /*out*/) const { return false; }
+    /// True when the fields BuildShape reads are `f` (as OutlineFields gave them).
+    virtual bool HasOutlineFields(const ColliderFields& /*f*/) const { return false; }
 
   protected:
     void OnLiveChanged(bool live) override;
@@ -89,6 +104,14 @@ class BoxCollider2D : public Collider2D {
     /// Width and height (x, y) in local units.
     Vec3 size{1.0f, 1.0f, 0.0f};
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
+    bool OutlineFields(ColliderFields& out) const override {
+        out.offset = offset;
+        out.size = size;
+        return true;
+    }
+    bool HasOutlineFields(const ColliderFields& f) const override {
+        return offset == f.offset && size == f.size;
+    }
 };
 
 class CircleCollider2D : public Collider2D {
@@ -97,6 +120,14 @@ class CircleCollider2D : public Collider2D {
     /// Scaled by the larger of the object's |x| and |y| scale.
     float radius = 0.5f;
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
+    bool OutlineFields(ColliderFields& out) const override {
+        out.offset = offset;
+        out.radius = radius;
+        return true;
+    }
+    bool HasOutlineFields(const ColliderFields& f) const override {
+        return offset == f.offset && radius == f.radius;
+    }
 };
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
@@ -108,6 +139,15 @@ class CapsuleCollider2D : public Collider2D {
     Vec3 size{0.5f, 1.0f, 0.0f};
     CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
+    bool OutlineFields(ColliderFields& out) const override {
+        out.offset = offset;
+        out.size = size;
+        out.direction = static_cast<int>(direction);
+        return true;
+    }
+    bool HasOutlineFields(const ColliderFields& f) const override {
+        return offset == f.offset && size == f.size && static_cast<int>(direction) == f.direction;
+    }
 };
 
 /// A convex outline of 3 to 8 points (authored as [x0, y0, x1, y1, ...]).

@@ -446,7 +446,9 @@ void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
     s.trigger = c.isTrigger;
     s.friction = c.friction;
     s.shape = {};
-    bool ok = c.BuildShape(FrameFor(c, pb), s.shape);
+    s.frame = FrameFor(c, pb);
+    s.fieldsKnown = c.OutlineFields(s.fields);
+    bool ok = c.BuildShape(s.frame, s.shape);
     if (!ok) s.shape.kind = ColliderShape::Kind::None;
     b2CircleShape circle;
     b2PolygonShape poly;

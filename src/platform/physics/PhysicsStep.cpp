@@ -165,9 +165,14 @@ bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s) {
                 e->contact->ResetFriction();
     }
     s.friction = c.friction;
+    const ColliderFrame frame = FrameFor(c, *s.body);
+    if (s.fieldsKnown && SameFrame(frame, s.frame) && c.HasOutlineFields(s.fields)) return false;
     ColliderShape now;
-    if (!c.BuildShape(FrameFor(c, *s.body), now)) now.kind = ColliderShape::Kind::None;
-    return !(now == s.shape);
+    if (!c.BuildShape(frame, now)) now.kind = ColliderShape::Kind::None;
+    if (!(now == s.shape)) return true;
+    s.frame = frame;
+    s.fieldsKnown = c.OutlineFields(s.fields);
+    return false;
 }
 
 void PhysicsWorld::Impl::PostStep(float dt) {

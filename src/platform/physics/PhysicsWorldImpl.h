@@ -124,6 +124,11 @@ struct PhysicsShape : PoolAllocated {
     float friction = 0.0f;
     // What the fixture was built from.
     ColliderShape shape;
+    // What the outline was last built from, or found unchanged from (valid
+    // while `fieldsKnown`): the same again builds the same outline.
+    bool fieldsKnown = false;
+    ColliderFrame frame;
+    ColliderFields fields;
     b2Fixture* fixture = nullptr;
     uint64_t serial = 0;
     int layer = 0;
@@ -248,6 +253,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     /// does not drift with rounding as the body travels (a drifting frame would
     /// rebuild the shape again and again).
     static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb);
+    static bool SameFrame(const ColliderFrame& a, const ColliderFrame& b) {
+        return a.origin == b.origin && a.angle == b.angle && a.scale == b.scale;
+    }
 
     // Follows Transform's own composition: a child sits at parent position +
     // rotate(parent rotation, parent lossy scale * local position).

@@ -76,6 +76,93 @@ TEST_F(PhysicsWorldTest, OverlapCircleFollowsScaledAndMovedColliders) {
     EXPECT_EQ(physics().OverlapCircle({8.0f, 0.0f}, 0.1f).size(), 1u);
 }
 
+// An outline whose fields and frame stay as they were is not built again each
+// step to find it unchanged; any one of them changed after a few quiet steps
+// must still reshape it at the next step.
+TEST_F(PhysicsWorldTest, EveryOutlineFieldAndFrameChangeReshapesTheColliderAtTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*change)(Collider2D&);
+        Vec2 probe;  // a point of the new outline, outside the old (a unit square or circle at the child)
+    };
+    const Case cases[] = {
+        {"box size",
+         [](Collider2D& c) {
+             static_cast<BoxCollider2D&>(c).size = {3.0f, 1.0f, 0.0f};
+         },
+         {1.3f, 0.0f}},
+        {"box offset",
+         [](Collider2D& c) {
+             c.offset = {2.0f, 0.0f, 0.0f};
+         },
+         {2.0f, 0.0f}},
+        {"circle radius",
+         [](Collider2D& c) { static_cast<CircleCollider2D&>(c).radius = 2.0f; },
+         {0.0f, 1.8f}},
+        {"capsule size",
+         [](Collider2D& c) {
+             static_cast<CapsuleCollider2D&>(c).size = {1.0f, 4.0f, 0.0f};
+         },
+         {0.0f, 1.8f}},
+        {"capsule direction",
+         [](Collider2D& c) {
+             auto& capsule = static_cast<CapsuleCollider2D&>(c);
+             capsule.direction = CapsuleDirection2D::Horizontal;
+         },
+         {0.9f, 0.0f}},
+        {"child position",
+         [](Collider2D& c) {
+             c.transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+         },
+         {3.0f, 0.0f}},
+        {"child rotation",
+         [](Collider2D& c) {
+             c.transform().SetLocalRotation({0.0f, 0.0f, 45.0f});
+         },
+         {0.65f, 0.0f}},
+        {"child scale",
+         [](Collider2D& c) {
+             c.transform().SetLocalScale({4.0f, 1.0f, 1.0f});
+         },
+         {1.8f, 0.0f}},
+        {"parent scale",
+         [](Collider2D& c) {
+             c.transform().parent()->SetLocalScale({1.0f, 4.0f, 1.0f});
+         },
+         {0.0f, 1.8f}},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 100.0f;
+        GameObject* parent = world.Create("body");
+        parent->transform().SetPosition({x, 0.0f, 0.0f});
+        parent->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+        GameObject* child = world.Create("part", parent);
+        Collider2D* collider = nullptr;
+        const std::string what = c.what;
+        if (what.starts_with("circle")) {
+            collider = child->AddComponent<CircleCollider2D>();
+        } else if (what.starts_with("capsule")) {
+            auto* capsule = child->AddComponent<CapsuleCollider2D>();
+            capsule->size = {1.0f, 2.0f, 0.0f};
+            collider = capsule;
+        } else {
+            collider = child->AddComponent<BoxCollider2D>();
+        }
+        StepOnce();
+        StepOnce();
+        const Vec2 at{x + c.probe.x, c.probe.y};
+        EXPECT_TRUE(physics().OverlapCircle(at, 0.05f).empty()) << c.what;
+        const int rebuilds = physics().shapeRebuilds();
+        c.change(*collider);
+        StepOnce();
+        EXPECT_EQ(physics().OverlapCircle(at, 0.05f).size(), 1u) << c.what;
+        EXPECT_EQ(physics().shapeRebuilds(), rebuilds + 1) << c.what;
+        StepOnce();
+        EXPECT_EQ(physics().shapeRebuilds(), rebuilds + 1) << c.what << ": reshaped once";
+    }
+}
+
 TEST_F(PhysicsWorldTest, RaycastReturnsTheNearestHitOnTheMask) {
     Make("near", {5, 0, 0}, "Enemy");
     auto* wall = Make("wall", {10, 0, 0}, "Ground");
