@@ -108,12 +108,19 @@ struct RegionQuery {
 // far more than a handful of regions looking at every box, and a floor of a
 // few shapes is quicker to look through than to descend. Either way each
 // region finds the same shapes, and hears of them in creation order.
+namespace {
+constexpr size_t kFoundRoom = 1024;
+}  // namespace
+
 void PhysicsWorld::Impl::SenseRegions() {
     if (regions.empty()) return;
     ++pose;  // the bodies are where this step starts them
     MarkQueryTreesStale();
     const uint32_t pass = ++senses;
     std::vector<PhysicsShape*>& found = sensedScratch;
+    // Room for a region in the thick of a crowd from the start, so that a crowd
+    // gathering in play does not grow it a few shapes at a time.
+    if (found.capacity() < kFoundRoom) found.reserve(kFoundRoom);
     // How many regions read each layer this pass.
     std::array<uint32_t, PhysicsLayers::kMaxLayers> regionsOn{};
     for (PhysicsShape* r : regions)
@@ -158,6 +165,8 @@ void PhysicsWorld::Impl::SenseRegions() {
                     read[index] = Read::List;
                     std::vector<Listed>& list = listedScratch[index];
                     list.clear();
+                    // Room for the whole layer at once: a list that grows in play allocates.
+                    if (list.capacity() < t->members.capacity()) list.reserve(t->members.capacity());
                     for (PhysicsShape* s : t->members) list.push_back({CurrentBox(*s), s});
                 } else {
                     read[index] = Read::Tree;
