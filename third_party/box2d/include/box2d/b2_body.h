@@ -425,6 +425,11 @@ private:
 
 	void SynchronizeFixtures();
 	void SynchronizeTransform();
+	/// Emberstaff: SynchronizeTransform when m_sweep.a has the bits it had at
+	/// the last one (or at SetTransform): m_xf.q is already the rotation of it.
+	/// Every place that sets m_sweep.a sets m_xf.q from it, so the rotation of
+	/// a body always belongs to its angle (asserted here).
+	void SynchronizeTransformAtSameAngle();
 
 	// This is used to prevent connected bodies from colliding.
 	// It may lie, depending on the collideConnected flag.
@@ -855,6 +860,12 @@ inline void b2Body::ApplyAngularImpulse(float impulse, bool wake)
 inline void b2Body::SynchronizeTransform()
 {
 	m_xf.q.Set(m_sweep.a);
+	m_xf.p = m_sweep.c - b2Mul(m_xf.q, m_sweep.localCenter);
+}
+
+inline void b2Body::SynchronizeTransformAtSameAngle()
+{
+	b2Assert(b2SameBits(m_xf.q.s, b2Rot(m_sweep.a).s) && b2SameBits(m_xf.q.c, b2Rot(m_sweep.a).c));
 	m_xf.p = m_sweep.c - b2Mul(m_xf.q, m_sweep.localCenter);
 }
 

@@ -24,6 +24,7 @@
 #define B2_MATH_H
 
 #include <math.h>
+#include <string.h>
 
 #include "b2_api.h"
 #include "b2_settings.h"
@@ -282,6 +283,18 @@ struct B2_API b2Mat33
 
 	b2Vec3 ex, ey, ez;
 };
+
+/// Emberstaff: whether two floats are the same bits (0 and -0 are equal but
+/// not the same; a NaN is the same as itself). A rotation set from an angle
+/// depends only on the angle's bits, so a body whose angle keeps its bits
+/// keeps its rotation without sin and cos being computed again.
+inline bool b2SameBits(float a, float b)
+{
+	uint32 ua, ub;
+	memcpy(&ua, &a, sizeof(ua));
+	memcpy(&ub, &b, sizeof(ub));
+	return ua == ub;
+}
 
 /// Rotation
 struct B2_API b2Rot

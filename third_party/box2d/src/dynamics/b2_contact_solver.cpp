@@ -47,7 +47,24 @@ struct b2ContactPositionConstraint
 	b2Manifold::Type type;
 	float radiusA, radiusB;
 	int32 pointCount;
+	// Emberstaff: the rotations of the last angles of the two bodies seen here,
+	// so that a body that does not turn (every fixed-rotation body, every
+	// static one) has sin and cos taken once per step, not at every point of
+	// every iteration. A rotation depends only on its angle's bits.
+	float angleA, angleB;
+	b2Rot qA, qB;
 };
+
+// Emberstaff: the rotation of angle a, from the cache when it holds a's bits.
+static inline b2Rot b2RotationOf(float a, float* cachedAngle, b2Rot* cached)
+{
+	if (b2SameBits(a, *cachedAngle) == false)
+	{
+		cached->Set(a);
+		*cachedAngle = a;
+	}
+	return *cached;
+}
 
 b2ContactSolver::b2ContactSolver(b2ContactSolverDef* def)
 {
@@ -109,6 +126,14 @@ b2ContactSolver::b2ContactSolver(b2ContactSolverDef* def)
 		pc->radiusA = radiusA;
 		pc->radiusB = radiusB;
 		pc->type = manifold->type;
+		// Emberstaff: a body's rotation always belongs to its angle (see
+		// b2Body::SynchronizeTransformAtSameAngle).
+		pc->angleA = bodyA->m_sweep.a;
+		pc->angleB = bodyB->m_sweep.a;
+		pc->qA = bodyA->m_xf.q;
+		pc->qB = bodyB->m_xf.q;
+		b2Assert(b2SameBits(pc->qA.s, b2Rot(pc->angleA).s) && b2SameBits(pc->qA.c, b2Rot(pc->angleA).c));
+		b2Assert(b2SameBits(pc->qB.s, b2Rot(pc->angleB).s) && b2SameBits(pc->qB.c, b2Rot(pc->angleB).c));
 
 		for (int32 j = 0; j < pointCount; ++j)
 		{
@@ -178,8 +203,8 @@ void b2ContactSolver::InitializeVelocityConstraints()
 		b2Assert(manifold->pointCount > 0);
 
 		b2Transform xfA, xfB;
-		xfA.q.Set(aA);
-		xfB.q.Set(aB);
+		xfA.q = b2RotationOf(aA, &pc->angleA, &pc->qA);	// Emberstaff: xfA.q.Set(aA)
+		xfB.q = b2RotationOf(aB, &pc->angleB, &pc->qB);
 		xfA.p = cA - b2Mul(xfA.q, localCenterA);
 		xfB.p = cB - b2Mul(xfB.q, localCenterB);
 
@@ -724,8 +749,8 @@ bool b2ContactSolver::SolvePositionConstraints()
 		for (int32 j = 0; j < pointCount; ++j)
 		{
 			b2Transform xfA, xfB;
-			xfA.q.Set(aA);
-			xfB.q.Set(aB);
+			xfA.q = b2RotationOf(aA, &pc->angleA, &pc->qA);	// Emberstaff: xfA.q.Set(aA)
+			xfB.q = b2RotationOf(aB, &pc->angleB, &pc->qB);
 			xfA.p = cA - b2Mul(xfA.q, localCenterA);
 			xfB.p = cB - b2Mul(xfB.q, localCenterB);
 
