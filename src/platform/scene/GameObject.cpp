@@ -35,15 +35,23 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 world = position();
-    return world + Rotate(rotation().z, Mul(lossyScale(), local));
+Transform::World Transform::WorldOf() const {
+    const Transform* p = parent();
+    if (!p) return {localPosition_, localRotation_, localScale_};
+    const World w = p->WorldOf();
+    return {
+        w.position + Rotate(w.rotation.z, Mul(w.scale, localPosition_)),
+        {w.rotation.x + localRotation_.x, w.rotation.y + localRotation_.y, w.rotation.z + localRotation_.z},
+        Mul(w.scale, localScale_)};
 }
 
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return localPosition_;
-    return p->TransformPoint(localPosition_);
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const World w = WorldOf();
+    return w.position + Rotate(w.rotation.z, Mul(w.scale, local));
+}
+
+Vec3 Transform::ChildPosition() const {
+    return parent()->TransformPoint(localPosition_);
 }
 
 void Transform::SetPosition(Vec3 world) {

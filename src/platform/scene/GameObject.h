@@ -68,7 +68,7 @@ class Transform {
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) { localScale_ = s; }
 
-    Vec3 position() const;
+    Vec3 position() const;  // inline below: at the top of the scene it is the local position
     void SetPosition(Vec3 world);
     Rotation rotation() const;
     void SetRotation(Rotation world);
@@ -83,6 +83,16 @@ class Transform {
     GameObject& gameObject() const { return owner_; }
 
   private:
+    // Position, rotation and scale in the world, composed in one walk up the parents
+    // (the same sums and products, in the same order, as asking for each apart).
+    struct World {
+        Vec3 position;
+        Rotation rotation;
+        Vec3 scale;
+    };
+    World WorldOf() const;
+    Vec3 ChildPosition() const;
+
     GameObject& owner_;
     Vec3 localPosition_;
     Rotation localRotation_;
@@ -195,6 +205,10 @@ class GameObject : public PoolAllocated {
     uint64_t componentsStamp_ = NextStamp();
     std::shared_ptr<LifeToken> life_;
 };
+
+inline Vec3 Transform::position() const {
+    return owner_.parent() ? ChildPosition() : localPosition_;
+}
 
 // ---- templates ------------------------------------------------------------------
 

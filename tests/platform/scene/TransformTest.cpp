@@ -1,0 +1,86 @@
+// World positions through the parents: the position, and any point mapped from
+// an object's space, come out bit for bit as the composition the Transform
+// documents (parent position + rotate(parent rotation, parent scale * local)),
+// however deep the object hangs and however its parents are turned and scaled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "support/TestWorld.h"
+
+using namespace es::platform;
+using es::test::TestWorld;
+
+namespace {
+
+Vec3 Turn(float degrees, Vec3 v) {
+    if (degrees == 0.0f) return v;
+    float rad = degrees * std::numbers::pi_v<float> / 180.0f;
+    float c = std::cos(rad), s = std::sin(rad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+Vec3 Times(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+// The documented composition, each part asked of the parent on its own.
+Rotation WorldRotation(const GameObject& go) {
+    const Transform& t = go.transform();
+    if (!go.parent()) return t.localRotation();
+    Rotation p = WorldRotation(*go.parent());
+    Rotation l = t.localRotation();
+    return {p.x + l.x, p.y + l.y, p.z + l.z};
+}
+Vec3 WorldScale(const GameObject& go) {
+    const Transform& t = go.transform();
+    return go.parent() ? Times(WorldScale(*go.parent()), t.localScale()) : t.localScale();
+}
+Vec3 WorldPoint(const GameObject& go, Vec3 local);
+Vec3 WorldPosition(const GameObject& go) {
+    return go.parent() ? WorldPoint(*go.parent(), go.transform().localPosition())
+                       : go.transform().localPosition();
+}
+Vec3 WorldPoint(const GameObject& go, Vec3 local) {
+    return WorldPosition(go) + Turn(WorldRotation(go).z, Times(WorldScale(go), local));
+}
+
+bool Same(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(Transform, WorldPositionsAreTheDocumentedCompositionBitForBit) {
+    struct Level {
+        Vec3 position;
+        float turn;
+        Vec3 scale;
+    };
+    const Level levels[] = {
+        {{10.3f, -2.7f, 0.0f}, 0.0f, {1, 1, 1}},         {{-1.25f, 0.4f, 0.1f}, 37.5f, {-1, 1, 1}},
+        {{0.333f, 2.0f, 0.0f}, -90.0f, {0.7f, 1.3f, 1}}, {{5.0f, 5.0f, 0.0f}, 181.0f, {-2.5f, 0.5f, 1}},
+        {{0.1f, -0.1f, 0.0f}, 12.0f, {1, -1, 1}},
+    };
+    TestWorld world;
+    GameObject* parent = nullptr;
+    for (const Level& level : levels) {
+        GameObject* go = world.Create("level", parent);
+        go->transform().SetLocalPosition(level.position);
+        go->transform().SetLocalRotation({0.0f, 0.0f, level.turn});
+        go->transform().SetLocalScale(level.scale);
+        parent = go;
+        for (GameObject* at = go; at; at = at->parent()) {
+            EXPECT_TRUE(Same(at->transform().position(), WorldPosition(*at)));
+            EXPECT_TRUE(
+                Same(at->transform().TransformPoint({1.5f, -0.75f, 0}), WorldPoint(*at, {1.5f, -0.75f, 0})));
+        }
+    }
+    // Moved by world position, the deepest one lands where asked (within rounding) and
+    // still reads as the composition.
+    parent->transform().SetPosition({3.0f, 4.0f, 0.0f});
+    EXPECT_TRUE(Same(parent->transform().position(), WorldPosition(*parent)));
+    EXPECT_NEAR(parent->transform().position().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(parent->transform().position().y, 4.0f, 1e-4f);
+}
+
+}  // namespace
