@@ -1,6 +1,7 @@
 #include "enemies/MobGroundChecker.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics.h"
@@ -46,10 +47,14 @@ void MobGroundChecker::FixedUpdate() {
     const platform::GameObject* feet = m_GroundCheck.get();
     if (!feet) return;
     m_Grounded = false;
+    // One list for every enemy's look on this thread (a battle runs on one; the
+    // balance runs battles side by side): it grows to the most a look has found
+    // and keeps that room, so an enemy born later takes nothing from the heap.
+    thread_local std::vector<platform::Collider2D*> hits;
     scene().physics().OverlapCircle(feet->transform().position().xy(), k_GroundedRadius, m_WhatIsGround, true,
-                                    hits_);
+                                    hits);
     // The enemy's own colliders under its feet are not ground.
-    for (const platform::Collider2D* hit : hits_)
+    for (const platform::Collider2D* hit : hits)
         if (&hit->gameObject() != &gameObject()) m_Grounded = true;
     if (platform::Animator* a = m_Anim.get()) groundSent_.Set(*a, kGroundParam, m_Grounded);
 }

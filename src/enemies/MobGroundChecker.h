@@ -2,8 +2,6 @@
 // a small circle under its feet (the child "GroundCheck") looks for ground.
 #pragma once
 
-#include <vector>
-
 #include "enemies/AnimatorBool.h"
 #include "platform/scene/Component.h"
 
@@ -31,7 +29,6 @@ class MobGroundChecker : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
-    std::vector<platform::Collider2D*> hits_;
     AnimatorBool groundSent_;
 };
 
