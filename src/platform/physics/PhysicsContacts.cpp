@@ -69,9 +69,8 @@ void PhysicsWorld::Impl::RemoveRegion(PhysicsShape& s) {
 
 namespace {
 
-// A layer is read from a list (see SenseRegions) when it holds at most this
-// many shapes, or at most this many regions read it.
-constexpr size_t kListedShapes = 32;
+// A layer is read from a list (see SenseRegions) when it holds at most
+// kListedShapes shapes, or at most this many regions read it.
 constexpr uint32_t kListingReaders = 16;
 
 /// What one region overlaps among the fixtures and regions of one layer.

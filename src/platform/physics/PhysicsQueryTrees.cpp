@@ -2,6 +2,7 @@
 // up to date lazily, and the overlap and ray queries answered from them.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -142,11 +143,14 @@ struct OverlapQuery {
     std::vector<std::pair<uint64_t, Collider2D*>>* found = nullptr;
 
     bool QueryCallback(int32 proxy) {
-        auto* s = static_cast<PhysicsShape*>(tree->GetUserData(proxy));
-        if (s->region && !triggers) return true;
-        if (!CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform())) return true;
-        found->emplace_back(s->serial, s->collider);
+        Visit(static_cast<PhysicsShape*>(tree->GetUserData(proxy)));
         return true;
+    }
+
+    void Visit(PhysicsShape* s) {
+        if (s->region && !triggers) return;
+        if (!CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform())) return;
+        found->emplace_back(s->serial, s->collider);
     }
 };
 
@@ -187,11 +191,26 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
     b2AABB box;
     box.lowerBound = q.center - b2Vec2(q.radius, q.radius);
     box.upperBound = q.center + b2Vec2(q.radius, q.radius);
+    // A layer of a few shapes (the floor under a crowd's ground probes) is
+    // quicker to look through than to descend; the answer is sorted anyway.
+    // Its shapes are looked at when their boxes come this near the circle's:
+    // far wider than the overlap test's tolerance and rounding.
+    const float reach =
+        1.0e-3f + 1.0e-4f * std::max({std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y),
+                                      std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)});
+    b2AABB near;
+    near.lowerBound = box.lowerBound - b2Vec2(reach, reach);
+    near.upperBound = box.upperBound + b2Vec2(reach, reach);
     ForEachTree(layerMask, [&](int index) {
-        if (const b2DynamicTree* tree = w.QueryTreeFor(index)) {
-            q.tree = tree;
-            tree->Query(&q, box);
+        const Impl::QueryTree* t = w.FreshTree(index);
+        if (!t) return;
+        if (t->members.size() <= kListedShapes) {
+            for (PhysicsShape* s : t->members)
+                if (b2TestOverlap(w.CurrentBox(*s), near)) q.Visit(s);
+            return;
         }
+        q.tree = &t->tree;
+        t->tree.Query(&q, box);
     });
     std::sort(q.found->begin(), q.found->end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

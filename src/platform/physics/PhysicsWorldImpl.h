@@ -63,6 +63,10 @@ inline bool Finite(Vec2 v) {
 // more tree, seen only by queries on every layer.
 inline constexpr int kLayerTrees = 33;
 
+/// Queries look through a layer of at most this many shapes one by one rather
+/// than descend its tree.
+inline constexpr size_t kListedShapes = 32;
+
 inline int TreeIndex(int layer) {
     return layer >= 0 && layer < 32 ? layer : 32;
 }

@@ -307,4 +307,36 @@ TEST_F(PhysicsWorldTest, OverlapCircleMeetsBoxEdgesCornersAndCircles) {
         EXPECT_EQ(!physics().OverlapCircle(c.at, c.radius).empty(), c.hit) << c.at.x << ", " << c.at.y;
 }
 
+// A layer of a few shapes is looked through one by one, a crowded one through
+// its tree: the same circle finds the same colliders either way, touching
+// ones included.
+TEST(OverlapCircleLayers, FewAndManyShapesGiveTheSameAnswers) {
+    struct Probe {
+        Vec2 at;
+        float radius;
+    };
+    const Probe probes[] = {{{1.45f, 0.0f}, 0.5f},  {{1.55f, 0.0f}, 0.5f}, {{1.5f, 0.0f}, 0.5f},
+                            {{1.25f, 1.25f}, 0.5f}, {{1.4f, 1.4f}, 0.5f},  {{0.0f, 0.0f}, 3.0f},
+                            {{3.0f, 0.0f}, 0.5f},   {{3.5f, 0.0f}, 0.01f}, {{2.999f, 0.0f}, 0.0f}};
+    std::vector<std::vector<bool>> answers;
+    for (int crowd : {0, 40}) {
+        TestWorld world;
+        auto box = [&](const char* name, Vec3 at) {
+            GameObject* go = world.Create(name);
+            go->transform().SetPosition(at);
+            go->AddComponent<BoxCollider2D>()->size = {2.0f, 2.0f, 0.0f};
+        };
+        box("box", {0, 0, 0});
+        box("next", {4, 0, 0});
+        for (int i = 0; i < crowd; ++i) box("far", {1000.0f + 3.0f * static_cast<float>(i), 0, 0});
+        world.Step(1, Time::kFixedDeltaTime);
+        std::vector<bool> hits;
+        for (const Probe& p : probes)
+            hits.push_back(!world.scene().physics().OverlapCircle(p.at, p.radius).empty());
+        answers.push_back(hits);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[0], (std::vector<bool>{true, false, true, true, false, true, true, true, false}));
+}
+
 }  // namespace
