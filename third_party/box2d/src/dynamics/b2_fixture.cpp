@@ -31,6 +31,8 @@
 #include "box2d/b2_polygon_shape.h"
 #include "box2d/b2_world.h"
 
+#include <string.h>
+
 b2Fixture::b2Fixture()
 {
 	m_body = nullptr;
@@ -176,7 +178,17 @@ void b2Fixture::Synchronize(b2BroadPhase* broadPhase, const b2Transform& transfo
 		// Compute an AABB that covers the swept shape (may miss some rotation effect).
 		b2AABB aabb1, aabb2;
 		m_shape->ComputeAABB(&aabb1, transform1, proxy->childIndex);
-		m_shape->ComputeAABB(&aabb2, transform2, proxy->childIndex);
+		// Emberstaff: a body that did not move in the step (most of a battle's
+		// walkers: they are put in place before it) has the same box at both
+		// ends; the box of the same transform's bits is the same box.
+		if (memcmp(&transform1, &transform2, sizeof(b2Transform)) == 0)
+		{
+			aabb2 = aabb1;
+		}
+		else
+		{
+			m_shape->ComputeAABB(&aabb2, transform2, proxy->childIndex);
+		}
 	
 		proxy->aabb.Combine(aabb1, aabb2);
 
