@@ -7,7 +7,7 @@
 namespace es::game {
 
 void AtShift::Update() {
-    m_Grounded = ProbeGround(gameObject(), m_GroundCheck.get(), k_GroundedRadius, m_WhatIsGround, hits_);
+    m_Grounded = ProbeGround(gameObject(), m_GroundCheck.get(), k_GroundedRadius, m_WhatIsGround);
     if (platform::Button* button = AttackFromAir.get()) button->interactable = !m_Grounded;
 }
 

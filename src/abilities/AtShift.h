@@ -32,7 +32,6 @@ class AtShift : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
-    std::vector<platform::Collider2D*> hits_;
 };
 
 }  // namespace es::game

@@ -14,7 +14,7 @@ void AttackFromAir::Start() {
 }
 
 void AttackFromAir::Update() {
-    m_Grounded = ProbeGround(gameObject(), m_GroundCheck.get(), k_GroundedRadius, m_WhatIsGround, hits_);
+    m_Grounded = ProbeGround(gameObject(), m_GroundCheck.get(), k_GroundedRadius, m_WhatIsGround);
     platform::GameObject* blast = attackTrigger.get();
     if (m_Grounded) {
         // Every grounded frame asks again until the clean-up switches the dive off;

@@ -48,7 +48,6 @@ class AttackFromAir : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
-    std::vector<platform::Collider2D*> hits_;
 };
 
 }  // namespace es::game

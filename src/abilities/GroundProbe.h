@@ -17,8 +17,7 @@ namespace es::game {
 
 /// Whether a collider on the layers of `mask` overlaps the circle of `radius` around
 /// `check` and belongs to an object other than `self`. False without a marker.
-bool ProbeGround(const platform::GameObject& self, const platform::GameObject* check, float radius, int mask,
-                 std::vector<platform::Collider2D*>& hits);
+bool ProbeGround(const platform::GameObject& self, const platform::GameObject* check, float radius, int mask);
 
 /// Reads a list of layer names into a layer mask (bit n = layer n); the error names
 /// the first unknown layer.

@@ -116,7 +116,8 @@ void PhysicsWorld::Impl::SenseRegions() {
     ++pose;  // the bodies are where this step starts them
     MarkQueryTreesStale();
     const uint32_t pass = ++senses;
-    std::vector<PhysicsShape*>& found = sensedScratch;
+    SenseScratch& scratch = Scratch();
+    std::vector<PhysicsShape*>& found = scratch.found;
     // Room for a region in the thick of a crowd from the start, so that a crowd
     // gathering in play does not grow it a few shapes at a time.
     if (found.capacity() < kFoundRoom) found.reserve(kFoundRoom);
@@ -162,7 +163,7 @@ void PhysicsWorld::Impl::SenseRegions() {
                     read[index] = Read::Nothing;
                 } else if (t->members.size() <= kListedShapes || readers[index] <= kListingReaders) {
                     read[index] = Read::List;
-                    std::vector<Listed>& list = listedScratch[index];
+                    std::vector<Listed>& list = scratch.listed[index];
                     list.clear();
                     // Room for the whole layer at once: a list that grows in play allocates.
                     if (list.capacity() < t->members.capacity()) list.reserve(t->members.capacity());
@@ -173,7 +174,7 @@ void PhysicsWorld::Impl::SenseRegions() {
                 }
             }
             if (read[index] == Read::List) {
-                for (const Listed& l : listedScratch[index])
+                for (const Listed& l : scratch.listed[index])
                     if (b2TestOverlap(l.box, near)) q.Visit(l.shape);
             } else if (read[index] == Read::Tree) {
                 q.tree = &fresh[index]->tree;

@@ -34,6 +34,17 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, kGravity * kSc
 
 PhysicsWorld::Impl::~Impl() {
     // Components are gone by now (the scene clears itself first); only our records remain.
+    // The query trees go to the thread's next world, emptied: an empty tree
+    // answers as a new one does, and keeps the room its nodes had.
+    std::vector<std::unique_ptr<QueryTree>>& spare = SpareTrees();
+    for (auto& t : trees) {
+        if (!t) continue;
+        for (PhysicsShape* s : t->members)
+            if (s->proxy >= 0) t->tree.DestroyProxy(s->proxy);
+        t->members.clear();
+        t->stale = false;
+        if (spare.size() < 2 * kLayerTrees) spare.push_back(std::move(t));
+    }
     for (auto& b : bodies) {
         for (PhysicsShape* s : b->shapes) delete s;
     }

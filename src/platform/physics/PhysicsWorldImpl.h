@@ -291,10 +291,23 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     QueryTree& Tree(int index) {
         auto& tree = trees[static_cast<size_t>(index)];
         if (!tree) {
-            tree = std::make_unique<QueryTree>();
-            tree->members.reserve(512);  // a crowd's layer, from the start
+            std::vector<std::unique_ptr<QueryTree>>& spare = SpareTrees();
+            if (!spare.empty()) {
+                tree = std::move(spare.back());
+                spare.pop_back();
+            } else {
+                tree = std::make_unique<QueryTree>();
+                tree->members.reserve(512);  // a crowd's layer, from the start
+            }
         }
         return *tree;
+    }
+
+    /// Emptied trees of worlds that are gone, kept with their room for the
+    /// thread's next world: a battle loaded again grows no tree in play.
+    static std::vector<std::unique_ptr<QueryTree>>& SpareTrees() {
+        thread_local std::vector<std::unique_ptr<QueryTree>> spare;
+        return spare;
     }
 
     /// Makes the fixture a member of its layer's tree; its entry is made when the tree is next read.
@@ -396,14 +409,22 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Event> queue;
     std::vector<Event> batchScratch;
     std::vector<PhysicsShape*> regions;  // every built region, in no particular order
-    std::vector<PhysicsShape*> sensedScratch;
     // The region pass's own list of a layer's shapes and their boxes, for a
-    // layer it reads without its tree (see SenseRegions).
+    // layer it reads without its tree (see SenseRegions). The pass's scratch
+    // lists are the thread's, not the world's (SenseScratch): they keep their
+    // room from one battle to the next.
     struct Listed {
         b2AABB box;
         PhysicsShape* shape;
     };
-    std::array<std::vector<Listed>, kLayerTrees> listedScratch;
+    struct SenseScratch {
+        std::vector<PhysicsShape*> found;
+        std::array<std::vector<Listed>, kLayerTrees> listed;
+    };
+    static SenseScratch& Scratch() {
+        thread_local SenseScratch scratch;
+        return scratch;
+    }
     uint32_t pose = 1;    // bumped whenever bodies may have moved: region boxes are recomputed
     uint32_t senses = 0;  // region passes so far
     size_t head = 0;

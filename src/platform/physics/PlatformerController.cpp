@@ -109,9 +109,11 @@ void PlatformerController::ProbeGround() {
     grounded = false;
     Vec3 at = ProbePoint();
     // Ground is what she can stand on: triggers do not count, nor do her own colliders.
-    scene().physics().OverlapCircle(at.xy(), groundedRadius, whatIsGround, false, hits_);
+    // One list for every controller on this thread, keeping its room from battle to battle.
+    thread_local std::vector<Collider2D*> hits;
+    scene().physics().OverlapCircle(at.xy(), groundedRadius, whatIsGround, false, hits);
     Rigidbody2D* own = rb_.get();
-    for (Collider2D* c : hits_) {
+    for (Collider2D* c : hits) {
         if (&c->gameObject() == &gameObject()) continue;
         if (own && c->attachedRigidbody() == own) continue;
         grounded = true;

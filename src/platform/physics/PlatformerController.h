@@ -69,7 +69,6 @@ class PlatformerController : public Behaviour {
     float move_ = 0.0f;
     float smoothVelocity_ = 0.0f;
     uint64_t jumpFrame_ = ~uint64_t{0};
-    std::vector<Collider2D*> hits_;
 };
 
 }  // namespace es::platform
