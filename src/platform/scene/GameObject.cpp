@@ -64,10 +64,8 @@ void Transform::SetPosition(Vec3 world) {
     localPosition_ = Div(rel, p->lossyScale());
 }
 
-Rotation Transform::rotation() const {
-    const Transform* p = parent();
-    if (!p) return localRotation_;
-    Rotation pr = p->rotation();
+Rotation Transform::ChildRotation() const {
+    Rotation pr = parent()->rotation();
     return {pr.x + localRotation_.x, pr.y + localRotation_.y, pr.z + localRotation_.z};
 }
 
@@ -81,9 +79,8 @@ void Transform::SetRotation(Rotation world) {
     localRotation_ = {world.x - pr.x, world.y - pr.y, world.z - pr.z};
 }
 
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Mul(p->lossyScale(), localScale_) : localScale_;
+Vec3 Transform::ChildScale() const {
+    return Mul(parent()->lossyScale(), localScale_);
 }
 
 // ---- GameObject ----------------------------------------------------------------------

@@ -70,7 +70,7 @@ class Transform {
 
     Vec3 position() const;  // inline below: at the top of the scene it is the local position
     void SetPosition(Vec3 world);
-    Rotation rotation() const;
+    Rotation rotation() const;  // inline below, like position()
     void SetRotation(Rotation world);
     Vec3 lossyScale() const;
     /// Moves the object by `delta` in world units.
@@ -92,6 +92,8 @@ class Transform {
     };
     World WorldOf() const;
     Vec3 ChildPosition() const;
+    Rotation ChildRotation() const;
+    Vec3 ChildScale() const;
 
     GameObject& owner_;
     Vec3 localPosition_;
@@ -208,6 +210,12 @@ class GameObject : public PoolAllocated {
 
 inline Vec3 Transform::position() const {
     return owner_.parent() ? ChildPosition() : localPosition_;
+}
+inline Rotation Transform::rotation() const {
+    return owner_.parent() ? ChildRotation() : localRotation_;
+}
+inline Vec3 Transform::lossyScale() const {
+    return owner_.parent() ? ChildScale() : localScale_;
 }
 
 // ---- templates ------------------------------------------------------------------
