@@ -147,14 +147,7 @@ void PhysicsWorld::Impl::SenseRegions() {
         q.moves = r->body->body->GetType() == b2_dynamicBody;
         q.found = &found;
         found.clear();
-        // A listed shape is looked at when its box comes this near the region's:
-        // far nearer than the trees' margins, far wider than rounding.
-        const float reach =
-            1.0e-3f + 1.0e-4f * std::max({std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y),
-                                          std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)});
-        b2AABB near;
-        near.lowerBound = box.lowerBound - b2Vec2(reach, reach);
-        near.upperBound = box.upperBound + b2Vec2(reach, reach);
+        const b2AABB near = NearBox(box);
         for (uint32_t bits = mask; bits != 0; bits &= bits - 1) {
             const size_t index = static_cast<size_t>(std::countr_zero(bits));
             if (read[index] == Read::NotYet) {

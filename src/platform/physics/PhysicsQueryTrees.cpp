@@ -193,14 +193,7 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
     box.upperBound = q.center + b2Vec2(q.radius, q.radius);
     // A layer of a few shapes (the floor under a crowd's ground probes) is
     // quicker to look through than to descend; the answer is sorted anyway.
-    // Its shapes are looked at when their boxes come this near the circle's:
-    // far wider than the overlap test's tolerance and rounding.
-    const float reach =
-        1.0e-3f + 1.0e-4f * std::max({std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y),
-                                      std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)});
-    b2AABB near;
-    near.lowerBound = box.lowerBound - b2Vec2(reach, reach);
-    near.upperBound = box.upperBound + b2Vec2(reach, reach);
+    const b2AABB near = NearBox(box);
     ForEachTree(layerMask, [&](int index) {
         const Impl::QueryTree* t = w.FreshTree(index);
         if (!t) return;

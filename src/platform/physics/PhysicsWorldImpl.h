@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,19 @@ inline int TreeIndex(int layer) {
 /// The layer as the fixture's filter carries it for the contact filter (-1: collides with nothing).
 inline int16_t FilterLayer(int layer) {
     return static_cast<int16_t>(layer >= 0 && layer < 32 ? layer : -1);
+}
+
+/// The box within which a shape read from a plain list (not its layer's tree)
+/// is given the exact test: far nearer than the trees' margins, far wider than
+/// the overlap tests' tolerance and rounding at the box's coordinates.
+inline b2AABB NearBox(const b2AABB& box) {
+    const float reach =
+        1.0e-3f + 1.0e-4f * std::max({std::fabs(box.lowerBound.x), std::fabs(box.lowerBound.y),
+                                      std::fabs(box.upperBound.x), std::fabs(box.upperBound.y)});
+    b2AABB near;
+    near.lowerBound = box.lowerBound - b2Vec2(reach, reach);
+    near.upperBound = box.upperBound + b2Vec2(reach, reach);
+    return near;
 }
 
 struct PhysicsShape;
