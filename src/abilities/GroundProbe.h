@@ -1,6 +1,7 @@
-// The small ground probe of the dive: a circle at a marker under the heroine's
-// feet that finds ground on the given layers. The air-attack button uses it to
-// know when she is off the ground, the dive itself to know when she lands.
+// The small ground probe: a circle at a marker under a body's feet that finds
+// ground on the given layers. The air-attack button uses it to know when the
+// heroine is off the ground, the dive to know when she lands, and every enemy
+// to know whether it stands.
 #pragma once
 
 #include <string>
