@@ -114,21 +114,41 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsBody& pb, bool fresh) {
 /// the game's mass is authored, so put it back, keeping the fixtures' centre.
 void PhysicsWorld::Impl::RefreshMass(PhysicsBody& pb) {
     b2Body* b = pb.body;
-    pb.minHalfExtent = b2_maxFloat;
-    pb.maxHalfExtent = 0.0f;
-    b2Transform identity;
-    identity.SetIdentity();
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, identity, 0);
-        const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
-        pb.minHalfExtent = std::min(pb.minHalfExtent, std::min(half.x, half.y));
-        pb.maxHalfExtent =
-            std::max(pb.maxHalfExtent, b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound)).Length());
+    if (!pb.measured) {
+        pb.minHalfExtent = b2_maxFloat;
+        pb.maxHalfExtent = 0.0f;
+        b2Transform identity;
+        identity.SetIdentity();
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, identity, 0);
+            const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
+            pb.minHalfExtent = std::min(pb.minHalfExtent, std::min(half.x, half.y));
+            pb.maxHalfExtent =
+                std::max(pb.maxHalfExtent, b2Max(b2Abs(box.lowerBound), b2Abs(box.upperBound)).Length());
+        }
+        pb.measured = true;
+        pb.massMeasured = false;
     }
     if (b->GetType() != b2_dynamicBody) {
         if (pb.rb) pb.appliedMass = pb.rb->mass;
         return;
+    }
+    if (!pb.massMeasured) {
+        float total = 0.0f, inertia = 0.0f;
+        b2Vec2 center(0.0f, 0.0f);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, 1.0f);
+            total += md.mass;
+            center += md.mass * md.center;
+            inertia += md.I;
+        }
+        pb.measuredMass = total;
+        pb.measuredCenter = center;
+        pb.measuredInertia = inertia;
+        pb.massMeasured = true;
     }
     float mass = kKinematicMass;  // a moving fixed collider
     if (pb.rb) {
@@ -136,16 +156,8 @@ void PhysicsWorld::Impl::RefreshMass(PhysicsBody& pb) {
         mass = pb.rb->bodyType == BodyType2D::Kinematic ? kKinematicMass : std::max(authored, kMinMass);
         pb.appliedMass = pb.rb->mass;
     }
-    float total = 0.0f, inertia = 0.0f;
-    b2Vec2 center(0.0f, 0.0f);
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) continue;
-        b2MassData md;
-        f->GetShape()->ComputeMass(&md, 1.0f);
-        total += md.mass;
-        center += md.mass * md.center;
-        inertia += md.I;
-    }
+    const float total = pb.measuredMass, inertia = pb.measuredInertia;
+    b2Vec2 center = pb.measuredCenter;
     b2MassData out;
     out.mass = mass;
     out.center.SetZero();
@@ -477,6 +489,7 @@ void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
     // Our contact filter reads the layer from here; Box2D's own group rules are not used.
     fd.filter.groupIndex = FilterLayer(s.layer);
     s.fixture = pb.body->CreateFixture(&fd);
+    pb.measured = false;
     InsertProxy(s);
 }
 
@@ -490,6 +503,7 @@ void PhysicsWorld::Impl::DestroyFixture(PhysicsShape& s) {
     if (!s.fixture) return;
     RemoveProxy(s);
     s.body->body->DestroyFixture(s.fixture);
+    s.body->measured = false;
     s.fixture = nullptr;
 }
 

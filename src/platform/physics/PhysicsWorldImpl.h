@@ -131,6 +131,16 @@ struct PhysicsBody : PoolAllocated {
     // for telling whether a step can carry it through something.
     float minHalfExtent = b2_maxFloat;
     float maxHalfExtent = 0.0f;
+    // What RefreshMass last derived from the body's fixtures: the half-widths
+    // above (valid while `measured`) and the fixtures' own mass, centre and
+    // inertia (while `massMeasured` too). Only making or destroying a fixture
+    // changes them, so a region switched on or off (it has no fixture) or a
+    // type change puts the mass back without measuring every fixture again.
+    bool measured = false;
+    bool massMeasured = false;
+    float measuredMass = 0.0f;
+    float measuredInertia = 0.0f;
+    b2Vec2 measuredCenter{0.0f, 0.0f};
 };
 
 struct PhysicsShape : PoolAllocated {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/physics/Collider2D.h"
@@ -316,6 +317,84 @@ TEST_F(Rigidbody2DTest, BodyWithAColliderFarFromItsOriginKeepsAUsableMass) {
     rb->AddForce({0.0f, 100.0f});
     StepOnce();
     EXPECT_NEAR(rb->velocity.y, 100.0f * kStep, 1e-3f);
+}
+
+struct SpinCase {
+    const char* name;
+    bool offsetBoxFirst;  // the box 4 units to the right is there from the start
+    std::function<void(GameObject& body, Collider2D& offsetBox, Collider2D& region)> edit;
+    Vec2 centre;  // of the solid outlines after the edit: what the body turns about
+};
+
+TEST_F(Rigidbody2DTest, SpinningBodyTurnsAboutTheCentreOfItsSolidOutlinesAfterAnyColliderChange) {
+    // The mass is authored, but its centre and inertia follow the solid outlines;
+    // a region switched on and off between the changes must not leave an old centre.
+    const SpinCase cases[] = {
+        {"a region pulsing", false, [](GameObject&, Collider2D&, Collider2D&) {}, {0.0f, 0.0f}},
+        {"a solid box switched on after a pulse",
+         false,
+         [](GameObject&, Collider2D& box, Collider2D&) { box.SetEnabled(true); },
+         {2.0f, 0.0f}},
+        {"a solid box switched off after a pulse",
+         true,
+         [](GameObject&, Collider2D& box, Collider2D&) { box.SetEnabled(false); },
+         {0.0f, 0.0f}},
+        {"a solid box added after a pulse",
+         false,
+         [](GameObject& body, Collider2D&, Collider2D&) {
+             auto* more = body.AddComponent<BoxCollider2D>();
+             more->offset = {0.0f, 4.0f, 0.0f};
+             more->size = {1.0f, 1.0f, 0.0f};
+         },
+         {0.0f, 2.0f}},
+        {"kinematic and back with both boxes",
+         true,
+         [](GameObject& body, Collider2D&, Collider2D& region) {
+             body.GetComponent<Rigidbody2D>()->bodyType = BodyType2D::Kinematic;
+             region.SetEnabled(false);
+         },
+         {2.0f, 0.0f}},
+    };
+    for (const SpinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        GameObject* go = w.Create("spinner");
+        auto* rb = go->AddComponent<Rigidbody2D>();
+        rb->gravityScale = 0.0f;
+        rb->angularDrag = 0.0f;
+        go->AddComponent<BoxCollider2D>()->size = {1.0f, 1.0f, 0.0f};
+        auto* offsetBox = go->AddComponent<BoxCollider2D>();
+        offsetBox->offset = {4.0f, 0.0f, 0.0f};
+        offsetBox->size = {1.0f, 1.0f, 0.0f};
+        offsetBox->SetEnabled(c.offsetBoxFirst);
+        GameObject* strike = w.Create("strike", go);
+        strike->transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
+        auto* region = strike->AddComponent<BoxCollider2D>();
+        region->isTrigger = true;
+        region->size = {2.0f, 2.0f, 0.0f};
+        w.Step(1, kStep);
+        for (int pulse = 0; pulse < 2; ++pulse) {
+            region->SetEnabled(false);
+            w.Step(1, kStep);
+            region->SetEnabled(true);
+            w.Step(1, kStep);
+        }
+        c.edit(*go, *offsetBox, *region);
+        w.Step(1, kStep);
+        rb->bodyType = BodyType2D::Dynamic;
+        region->SetEnabled(false);
+        region->SetEnabled(true);
+        ASSERT_EQ(go->transform().position().xy(), Vec2{});
+        rb->angularVelocity = 180.0f;
+        w.Step(25, kStep);  // half a second: a quarter turn
+        const Vec2 origin = go->transform().position().xy();
+        const Vec2 fromCentre = origin - c.centre;
+        EXPECT_NEAR(fromCentre.Length(), c.centre.Length(), 0.01f);
+        EXPECT_NEAR(go->transform().rotation().z, 90.0f, 0.5f);
+        // A quarter turn counter-clockwise takes the origin's offset (-x, -y) to (y, -x).
+        EXPECT_NEAR(fromCentre.x, c.centre.y, 0.01f);
+        EXPECT_NEAR(fromCentre.y, -c.centre.x, 0.01f);
+    }
 }
 
 struct ConstraintCase {
