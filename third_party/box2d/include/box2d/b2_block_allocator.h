@@ -48,6 +48,10 @@ public:
 
 	void Clear();
 
+	/// Emberstaff: chunks of allocators that are gone (or cleared), waiting on
+	/// this thread for the next allocator that needs a chunk; see the .cpp.
+	static int32 GetSpareChunkCount();
+
 private:
 
 	b2Chunk* m_chunks;

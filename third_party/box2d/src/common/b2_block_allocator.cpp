@@ -86,6 +86,82 @@ struct b2Block
 	b2Block* next;
 };
 
+// Emberstaff: the chunks of allocators that are gone wait here for the thread's
+// next allocator. Every chunk has the same size, so a spare chunk serves any
+// block size. The game builds a new world for every battle it loads; with the
+// old world's chunks at hand the new one takes nothing from the heap for its
+// first contacts, fixtures and bodies in play. Kept at most b2_maxSpareChunks
+// per thread; the rest, and all of them when the thread ends, go back to the heap.
+static const int32 b2_maxSpareChunks = 256;
+
+// Under the address sanitizer (the game's test builds link its runtime; Box2D
+// itself is built without it) a waiting chunk is poisoned, so that a use of a
+// dead world's memory is still caught. Elsewhere these resolve to null.
+#if defined(__GNUC__) && defined(__ELF__)
+extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
+static void b2PoisonChunk(void* p)
+{
+	if (__asan_poison_memory_region) __asan_poison_memory_region(p, b2_chunkSize);
+}
+static void b2UnpoisonChunk(void* p)
+{
+	if (__asan_unpoison_memory_region) __asan_unpoison_memory_region(p, b2_chunkSize);
+}
+#else
+static void b2PoisonChunk(void*) {}
+static void b2UnpoisonChunk(void*) {}
+#endif
+
+// Plain thread-locals (nothing to destroy), and an owner whose end-of-thread
+// destructor frees what waits; allocators that die after it free their chunks.
+static thread_local b2Block* t_spareChunks[b2_maxSpareChunks];
+static thread_local int32 t_spareChunkCount = 0;
+static thread_local bool t_spareChunksEnded = false;
+
+struct b2SpareChunkOwner
+{
+	~b2SpareChunkOwner()
+	{
+		while (t_spareChunkCount > 0)
+		{
+			b2Block* chunk = t_spareChunks[--t_spareChunkCount];
+			b2UnpoisonChunk(chunk);
+			b2Free(chunk);
+		}
+		t_spareChunksEnded = true;
+	}
+};
+static thread_local b2SpareChunkOwner t_spareChunkOwner;
+
+static void b2GiveBackChunk(b2Block* chunk)
+{
+	if (t_spareChunksEnded || t_spareChunkCount == b2_maxSpareChunks)
+	{
+		b2Free(chunk);
+		return;
+	}
+	(void)&t_spareChunkOwner;  // registers the owner's end-of-thread destructor
+	b2PoisonChunk(chunk);
+	t_spareChunks[t_spareChunkCount++] = chunk;
+}
+
+static b2Block* b2TakeChunk()
+{
+	if (t_spareChunkCount == 0)
+	{
+		return (b2Block*)b2Alloc(b2_chunkSize);
+	}
+	b2Block* chunk = t_spareChunks[--t_spareChunkCount];
+	b2UnpoisonChunk(chunk);
+	return chunk;
+}
+
+int32 b2BlockAllocator::GetSpareChunkCount()
+{
+	return t_spareChunkCount;
+}
+
 b2BlockAllocator::b2BlockAllocator()
 {
 	b2Assert(b2_blockSizeCount < UCHAR_MAX);
@@ -102,7 +178,7 @@ b2BlockAllocator::~b2BlockAllocator()
 {
 	for (int32 i = 0; i < m_chunkCount; ++i)
 	{
-		b2Free(m_chunks[i].blocks);
+		b2GiveBackChunk(m_chunks[i].blocks);	// Emberstaff: b2Free(m_chunks[i].blocks)
 	}
 
 	b2Free(m_chunks);
@@ -144,7 +220,7 @@ void* b2BlockAllocator::Allocate(int32 size)
 		}
 
 		b2Chunk* chunk = m_chunks + m_chunkCount;
-		chunk->blocks = (b2Block*)b2Alloc(b2_chunkSize);
+		chunk->blocks = b2TakeChunk();	// Emberstaff: (b2Block*)b2Alloc(b2_chunkSize)
 #if defined(_DEBUG)
 		memset(chunk->blocks, 0xcd, b2_chunkSize);
 #endif
@@ -221,7 +297,7 @@ void b2BlockAllocator::Clear()
 {
 	for (int32 i = 0; i < m_chunkCount; ++i)
 	{
-		b2Free(m_chunks[i].blocks);
+		b2GiveBackChunk(m_chunks[i].blocks);	// Emberstaff: b2Free(m_chunks[i].blocks)
 	}
 
 	m_chunkCount = 0;
