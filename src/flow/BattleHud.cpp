@@ -46,10 +46,18 @@ std::string BattleHud::FormatClock(float seconds) {
 }
 
 void BattleHud::Start() {
-    for (WaveSpawner* spawner : scene().FindObjectsOfType<WaveSpawner>())
-        clocks_.push_back({spawner, spawner->Timer});
+    // A walk of the scene's trees rather than a search by type, whose list would
+    // come fresh from the heap in the first frame of every battle.
+    for (const platform::GameObject* root : scene().roots()) WatchSpawners(*root);
     best = keys::Score.Get(store(), 0.0f);
     Show();
+}
+
+void BattleHud::WatchSpawners(const platform::GameObject& object) {
+    for (const auto& c : object.components())
+        if (auto* spawner = dynamic_cast<WaveSpawner*>(c.get()); spawner && spawner->IsLive())
+            clocks_.push_back({spawner, spawner->Timer});
+    for (const platform::GameObject* child : object.children()) WatchSpawners(*child);
 }
 
 void BattleHud::Update() {

@@ -50,6 +50,7 @@ class BattleHud : public platform::Behaviour {
     static std::string FormatClock(float seconds);
 
   private:
+    void WatchSpawners(const platform::GameObject& object);
     void CountKills();
     void CountWaves();
     void Show();
@@ -58,12 +59,14 @@ class BattleHud : public platform::Behaviour {
         platform::Ref<WaveSpawner> spawner;
         float lastTimer = 0.0f;
     };
-    std::vector<Clock> clocks_;
+    // The lists too are pooled: a battle loaded again grows its HUD's lists in
+    // the blocks the last battle's HUD gave back.
+    std::vector<Clock, platform::PoolAllocator<Clock>> clocks_;
     struct Tracked {
         platform::Ref<EnemyHealth> health;
         const EnemyHealth* key = nullptr;
     };
-    std::vector<Tracked> tracked_;
+    std::vector<Tracked, platform::PoolAllocator<Tracked>> tracked_;
     // In pooled memory: an enemy born or killed takes nothing from the heap.
     std::unordered_set<const EnemyHealth*, std::hash<const EnemyHealth*>, std::equal_to<const EnemyHealth*>,
                        platform::PoolAllocator<const EnemyHealth*>>
