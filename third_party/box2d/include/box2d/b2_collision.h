@@ -24,6 +24,9 @@
 #define B2_COLLISION_H
 
 #include <limits.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>	// Emberstaff: see b2TestOverlap
+#endif
 
 #include "b2_api.h"
 #include "b2_math.h"
@@ -272,7 +275,15 @@ inline bool b2AABB::IsValid() const
 	return valid;
 }
 
-inline bool b2TestOverlap(const b2AABB& a, const b2AABB& b)
+// Emberstaff: upstream tests the signs of the differences b.lower - a.upper and
+// a.lower - b.upper. In IEEE arithmetic (no flushing of tiny results to zero)
+// x - y > 0 exactly when x > y: a difference of two different floats is never
+// rounded to zero, inf - inf is NaN, and every comparison with NaN is false. So
+// the four bounds are compared directly, side by side where SSE is there: no
+// subtractions and one branch, for the tree queries that test thousands of
+// boxes a step. b2TestOverlapByDifferences keeps upstream's form for the test
+// that holds the two to the same answers.
+inline bool b2TestOverlapByDifferences(const b2AABB& a, const b2AABB& b)
 {
 	b2Vec2 d1, d2;
 	d1 = b.lowerBound - a.upperBound;
@@ -285,6 +296,20 @@ inline bool b2TestOverlap(const b2AABB& a, const b2AABB& b)
 		return false;
 
 	return true;
+}
+
+inline bool b2TestOverlap(const b2AABB& a, const b2AABB& b)
+{
+#if defined(__SSE__)
+	const __m128 va = _mm_loadu_ps(&a.lowerBound.x);	// a.lower, a.upper
+	const __m128 vb = _mm_loadu_ps(&b.lowerBound.x);
+	const __m128 lower = _mm_movelh_ps(vb, va);	// b.lower, a.lower
+	const __m128 upper = _mm_movehl_ps(vb, va);	// a.upper, b.upper
+	return _mm_movemask_ps(_mm_cmpgt_ps(lower, upper)) == 0;
+#else
+	return (b.lowerBound.x > a.upperBound.x) == false && (b.lowerBound.y > a.upperBound.y) == false &&
+		   (a.lowerBound.x > b.upperBound.x) == false && (a.lowerBound.y > b.upperBound.y) == false;
+#endif
 }
 
 #endif
