@@ -81,6 +81,21 @@ if [ -n "$i1k" ] && [ -n "$i10k" ]; then
     "$(awk -v g="$growth" 'BEGIN { print (g <= 11.0 ? "ok" : "MISSES") }')" | tee -a "$log"
 fi
 
+# Instructions of the whole 600 s Fatal battle (the frame loop and its set-up),
+# the steady counterpart of the real-time factor above.
+echo
+echo "== instructions, ${sim[*]#build/release/} (callgrind)"
+simcg=$(mktemp)
+simdir=$(mktemp -d)  # whatever the run leaves behind stays out of the project
+(cd "$simdir" && valgrind --tool=callgrind --callgrind-out-file="$simcg" "$OLDPWD/${sim[0]}" "${sim[@]:1}" \
+  >/dev/null 2>&1)
+isim=$(callgrind_annotate "$simcg" 2>/dev/null | sed -n 's/^ *\([0-9,]*\) .*PROGRAM TOTALS.*/\1/p' | tr -d ,)
+rm -rf "$simcg" "$simdir"
+if [ -n "$isim" ]; then
+  printf '%-44s %12.3f %-6s target %-10s %s\n' "instructions, 600 s Fatal battle" \
+    "$(awk -v i="$isim" 'BEGIN { printf "%.3f", i / 1e9 }')" "G" "-" "ok" | tee -a "$log"
+fi
+
 echo
 echo "== figures"
 grep -E ' target .* (ok|MISSES)$' "$log"
