@@ -35,17 +35,24 @@ unsigned long long gAllocations = 0;
 unsigned long long gBytes = 0;
 
 bool gInFrame = false;
+bool gInReload = false;
 
 // Break here in a debugger to see where a measured frame allocates
 // (gdb: break AllocatedInFrame, then bt).
 __attribute__((noinline)) void AllocatedInFrame() {
-    asm volatile("");
+    asm volatile("# a measured frame allocated");
+}
+// And here for the measured frames that load the battle again (a body of its
+// own, so that the compiler does not fold the two into one).
+__attribute__((noinline)) void AllocatedInReload() {
+    asm volatile("# a reload frame allocated");
 }
 
 inline void Count(std::size_t size) {
     ++gAllocations;
     gBytes += size;
     if (gInFrame) AllocatedInFrame();
+    if (gInReload) AllocatedInReload();
 }
 }  // namespace
 
@@ -161,8 +168,9 @@ unsigned long long PlayFrame(Battle& battle, int frame, Field& field, PlayCounts
     const unsigned long long before = gAllocations;
     // A reload's allocations are counted apart: the debugger's break is for the others.
     gInFrame = measured && !reload;
+    gInReload = measured && reload;
     battle.Frame();
-    gInFrame = false;
+    gInFrame = gInReload = false;
     const unsigned long long n = gAllocations - before;
     if (reload) counts.reloadAllocations += n;
     Field now;
@@ -205,6 +213,8 @@ void BM_PlayAllocations(benchmark::State& state) {
     const double enemies = static_cast<double>(counts.born + counts.killed);
     const double others = static_cast<double>(total - counts.reloadAllocations);
     state.counters["allocs_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+    state.counters["allocs_per_frame_outside_reloads"] =
+        frames > counts.reloads ? others / static_cast<double>(frames - counts.reloads) : 0.0;
     state.counters["allocs_per_enemy"] = enemies > 0 ? others / enemies : 0.0;
     state.counters["allocs_per_reload"] = counts.reloads > 0 ? static_cast<double>(counts.reloadAllocations) /
                                                                    static_cast<double>(counts.reloads)
@@ -235,6 +245,9 @@ int main(int argc, char** argv) {
     const double play = reporter.Counter("BM_PlayAllocations", "allocs_per_frame");
     if (play >= 0) {
         PrintFigure("heap allocations per frame of play", play, "", "0", play == 0.0);
+        // The same without the frames that load the battle again (counted below).
+        const double outside = reporter.Counter("BM_PlayAllocations", "allocs_per_frame_outside_reloads");
+        PrintFigure("heap allocations per frame of play outside reloads", outside, "", "0", outside == 0.0);
         const double per = reporter.Counter("BM_PlayAllocations", "allocs_per_enemy");
         PrintFigure("heap allocations per enemy born or killed", per, "", "0", per == 0.0);
         const double reload = reporter.Counter("BM_PlayAllocations", "allocs_per_reload");
