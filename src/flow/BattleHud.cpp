@@ -102,18 +102,19 @@ void BattleHud::CountWaves() {
 }
 
 void BattleHud::Show() {
-    // Labels change only when their figure does: the text cache renders each once.
-    auto set = [](const platform::Ref<platform::Text>& label, int value, int& shown,
-                  const std::string& text) {
+    // Labels change only when their figure does: the text cache renders each once,
+    // and the text itself is written only then.
+    auto set = [](const platform::Ref<platform::Text>& label, int value, int& shown, auto text) {
         if (value == shown) return;
         shown = value;
-        if (platform::Text* t = label.get()) t->text = text;
+        if (platform::Text* t = label.get()) t->text = text();
     };
-    set(KillsText, kills, shownKills_, std::to_string(kills));
+    set(KillsText, kills, shownKills_, [&] { return std::to_string(kills); });
     const int seconds = static_cast<int>(std::floor(survived));
-    set(TimeText, seconds, shownSeconds_, FormatClock(survived));
-    set(WavesText, waves, shownWaves_, std::to_string(waves));
-    set(BestText, Whole(best), shownBest_, std::to_string(Whole(best)));
+    set(TimeText, seconds, shownSeconds_, [&] { return FormatClock(survived); });
+    set(WavesText, waves, shownWaves_, [&] { return std::to_string(waves); });
+    const int wholeBest = Whole(best);
+    set(BestText, wholeBest, shownBest_, [&] { return std::to_string(wholeBest); });
     if (const Damage* d = health.get()) {
         const int now = Whole(d->currenthealth);
         const int max = Whole(d->maxhealth);
