@@ -373,8 +373,9 @@ void Autopilot::Step(platform::Engine& engine) {
     const Target enemy = NearestEnemy(*scene, at);
 
     // The potions panel pauses the game: while it is open nothing else is pressed.
+    const int potionPresses = potions_.presses();
     const bool onPotions = potions_.Step(at, health);
-    ForgetMarkers();  // it may have pressed something
+    if (potions_.presses() != potionPresses) ForgetMarkers();  // a press runs game code
     if (onPotions) {
         LetGoOfEverything();
         return;
@@ -410,11 +411,14 @@ void Autopilot::Step(platform::Engine& engine) {
         const int toward = dx >= 0.0f ? 1 : -1;
         const bool inReachSideways = std::fabs(dx) <= tuning_.reach;
         const bool inReach = inReachSideways && std::fabs(dy) <= tuning_.verticalReach;
-        // Looked for at head height, so that a crate behind her does not count as a wall.
-        const Vec3 head{at.x, Feet(*heroine).y + 16.0f, at.z};
-        const Target behind = NearestEnemy(*scene, at, -toward);
-        const bool roomBehind = !Blocked(*scene, head, -toward, tuning_.roomNeeded) &&
-                                !(behind.found && std::fabs(behind.position.x - at.x) < tuning_.clearBehind);
+        // Asked only when she would back away (a ray and a search, answered from what they read).
+        auto roomBehind = [&] {
+            // Looked for at head height, so that a crate behind her does not count as a wall.
+            const Vec3 head{at.x, Feet(*heroine).y + 16.0f, at.z};
+            if (Blocked(*scene, head, -toward, tuning_.roomNeeded)) return false;
+            const Target behind = NearestEnemy(*scene, at, -toward);
+            return !(behind.found && std::fabs(behind.position.x - at.x) < tuning_.clearBehind);
+        };
 
         // Backing away starts at low health with an enemy close, and goes on until
         // she has recovered, has shaken it off or has run out of room.
@@ -426,7 +430,7 @@ void Autopilot::Step(platform::Engine& engine) {
         if (escape != 0) {
             mode_ = Mode::Dodge;
             dir = escape;
-        } else if ((keepRetreating || startRetreating) && roomBehind) {
+        } else if ((keepRetreating || startRetreating) && roomBehind()) {
             mode_ = Mode::Retreat;
             dir = -toward;
         } else if (inReach) {

@@ -75,10 +75,15 @@ PotionPilot::Potion PotionPilot::Wanted(const Situation& s) const {
     return kKinds;
 }
 
+bool PotionPilot::Click(platform::GameObject* button) {
+    ++presses_;
+    return platform::ClickButton(button);
+}
+
 bool PotionPilot::Close() {
     pending_ = kKinds;
     waited_ = 0;
-    platform::ClickButton(close_.get());
+    Click(close_.get());
     return true;
 }
 
@@ -90,7 +95,7 @@ bool PotionPilot::Step(platform::Vec3 at, float health) {
     if (panel->activeInHierarchy()) {
         // Drink what was chosen once its button has woken up; never stay long.
         if (pending_ == kKinds) return Close();
-        if (platform::ClickButton(drink_[pending_].get())) {
+        if (Click(drink_[pending_].get())) {
             ++counts_.drunk;
             return Close();
         }
@@ -114,13 +119,13 @@ bool PotionPilot::Step(platform::Vec3 at, float health) {
         if (std::hypot(dx, dy) < kCloseDistance && ++situation.enemiesClose == kCrowd) break;
     }
     const Potion want = Wanted(situation);
-    if (want == kKinds || !platform::ClickButton(open_.get())) return false;
+    if (want == kKinds || !Click(open_.get())) return false;
     ++counts_.opened;
     pending_ = want;
     waited_ = 0;
-    if (inv->*kFields[want].count == 0 && platform::ClickButton(buy_[want].get())) ++counts_.bought;
+    if (inv->*kFields[want].count == 0 && Click(buy_[want].get())) ++counts_.bought;
     // A potion already carried can be drunk at once: its button is awake.
-    if (inv->*kFields[want].count > 0 && platform::ClickButton(drink_[want].get())) {
+    if (inv->*kFields[want].count > 0 && Click(drink_[want].get())) {
         ++counts_.drunk;
         Close();
     }

@@ -41,6 +41,9 @@ class PotionPilot {
     bool Step(platform::Vec3 at, float health);
 
     const Counts& counts() const { return counts_; }
+    /// Buttons pressed so far (whether or not they took the press): a frame in which
+    /// this did not change ran no game code on the pilot's behalf.
+    int presses() const { return presses_; }
 
   private:
     /// What the pilot sees of the fight when it considers a potion.
@@ -54,6 +57,7 @@ class PotionPilot {
     Potion Wanted(const Situation& s) const;
     bool Affordable(Potion p) const;
     bool Close();
+    bool Click(platform::GameObject* button);
 
     platform::Scene* scene_ = nullptr;
     platform::Ref<game::Inventory> inventory_;
@@ -63,6 +67,7 @@ class PotionPilot {
     Potion pending_ = kKinds;
     int waited_ = 0;
     Counts counts_;
+    int presses_ = 0;
 };
 
 }  // namespace es::app
