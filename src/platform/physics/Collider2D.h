@@ -8,6 +8,7 @@
 // switches the collider on and off at once.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct ColliderFrame {
 /// The fields besides its frame that a collider's outline is built from: while
 /// they and the frame stay as they were, the outline is known to stay too.
 struct ColliderFields {
+    /// Which collider filled them in, so that the step's check can call its
+    /// HasOutlineFields directly rather than through the virtual table.
+    enum class Kind : uint8_t { Other, Box, Circle, Capsule };
+    Kind kind = Kind::Other;
     Vec3 offset;
     Vec3 size;
     float radius = 0.0f;
@@ -105,6 +110,7 @@ class BoxCollider2D : public Collider2D {
     Vec3 size{1.0f, 1.0f, 0.0f};
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
     bool OutlineFields(ColliderFields& out) const override {
+        out.kind = ColliderFields::Kind::Box;
         out.offset = offset;
         out.size = size;
         return true;
@@ -121,6 +127,7 @@ class CircleCollider2D : public Collider2D {
     float radius = 0.5f;
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
     bool OutlineFields(ColliderFields& out) const override {
+        out.kind = ColliderFields::Kind::Circle;
         out.offset = offset;
         out.radius = radius;
         return true;
@@ -140,6 +147,7 @@ class CapsuleCollider2D : public Collider2D {
     CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
     bool BuildShape(const ColliderFrame& frame, ColliderShape& out) const override;
     bool OutlineFields(ColliderFields& out) const override {
+        out.kind = ColliderFields::Kind::Capsule;
         out.offset = offset;
         out.size = size;
         out.direction = static_cast<int>(direction);

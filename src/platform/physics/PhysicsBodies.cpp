@@ -54,19 +54,10 @@ PhysicsBody* PhysicsWorld::Impl::NearestBody(const Collider2D& c) {
 
 /// Pushes the Rigidbody2D's fields to Box2D where they changed.
 void PhysicsWorld::Impl::ApplySettings(PhysicsBody& pb, bool fresh) {
+    if (!fresh && Settled(pb)) return;
     Rigidbody2D& rb = *pb.rb;
     b2Body* b = pb.body;
     b2BodyType want = InternalType(rb.bodyType);
-    // Most bodies change nothing from one step to the next but their velocity,
-    // and most of them not even that. Only this function sets a Rigidbody2D's
-    // body's type, gravity, rotation lock and damping, so with the fields as
-    // they were, every check below would find nothing to do.
-    if (!fresh && pb.settled && rb.bodyType == pb.appliedType && rb.mass == pb.appliedMass &&
-        b->GetType() == want && rb.gravityScale == pb.settledGravityScale &&
-        rb.constraints == pb.settledConstraints && rb.linearDrag == pb.settledLinearDrag &&
-        rb.angularDrag == pb.settledAngularDrag && rb.velocity == pb.appliedVelocity &&
-        rb.angularVelocity == pb.appliedAngularVelocity)
-        return;
     pb.settled = true;
     pb.settledGravityScale = rb.gravityScale;
     pb.settledConstraints = rb.constraints;
@@ -321,37 +312,16 @@ Rigidbody2D* PhysicsWorld::AttachedRigidbody(const Collider2D& c) {
 
 // ---- shapes ------------------------------------------------------------------------------
 
-/// The collider's local space in its body's frame.
-/// The collider's local space in its body's frame. Built from the local
-/// transforms between the two objects, never from world positions, so that it
-/// does not drift with rounding as the body travels (a drifting frame would
-/// rebuild the shape again and again).
-ColliderFrame PhysicsWorld::Impl::FrameFor(const Collider2D& c, const PhysicsBody& pb) {
-    ColliderFrame f;
-    float degrees = 0.0f;
-    Compose(c.gameObject(), *pb.object, f, degrees);
-    f.angle = degrees * kDegToRad;
-    return f;
-}
-
 // Follows Transform's own composition: a child sits at parent position +
 // rotate(parent rotation, parent lossy scale * local position).
 void PhysicsWorld::Impl::Compose(const GameObject& go, const GameObject& bodyObject, ColliderFrame& f,
                                  float& degrees) {
     if (&go == &bodyObject || !go.parent()) {
-        Vec3 s = go.transform().lossyScale();
-        f.origin = {};
-        f.scale = {s.x, s.y};
-        degrees = 0.0f;
+        ComposeTop(go, f, degrees);
         return;
     }
     Compose(*go.parent(), bodyObject, f, degrees);
-    const Transform& t = go.transform();
-    Vec3 lp = t.localPosition();
-    Vec3 ls = t.localScale();
-    f.origin = f.origin + Rotate({f.scale.x * lp.x, f.scale.y * lp.y}, degrees * kDegToRad);
-    degrees += t.localRotation().z;
-    f.scale = {f.scale.x * ls.x, f.scale.y * ls.y};
+    ComposeChild(go, f, degrees);
 }
 
 bool PhysicsWorld::Impl::ValidPolygon(const b2Vec2* p, int n) {

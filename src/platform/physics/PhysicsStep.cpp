@@ -118,7 +118,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             continue;
         }
         Rigidbody2D& rb = *pb.rb;
-        ApplySettings(pb, false);
+        if (!Settled(pb)) ApplySettings(pb, false);
         b2Vec2 after = b->GetLinearVelocity();  // what the step may reach, for the sweep decision
         if (rb.bodyType == BodyType2D::Dynamic) {
             Vec2 force = rb.pendingForce_;
@@ -177,7 +177,7 @@ bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s) {
     }
     s.friction = c.friction;
     const ColliderFrame frame = FrameFor(c, *s.body);
-    if (s.fieldsKnown && SameFrame(frame, s.frame) && c.HasOutlineFields(s.fields)) return false;
+    if (s.fieldsKnown && SameFrame(frame, s.frame) && SameOutlineFields(c, s.fields)) return false;
     ColliderShape now;
     if (!c.BuildShape(frame, now)) now.kind = ColliderShape::Kind::None;
     if (!(now == s.shape)) return true;

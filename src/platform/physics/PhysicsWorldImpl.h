@@ -270,17 +270,62 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     /// Pushes the Rigidbody2D's fields to Box2D where they changed.
     void ApplySettings(PhysicsBody& pb, bool fresh);
 
+    /// True when ApplySettings would push nothing. Most bodies change nothing
+    /// from one step to the next but their velocity, and most of them not even
+    /// that. Only ApplySettings sets a Rigidbody2D's body's type, gravity,
+    /// rotation lock and damping, so with the fields as they were, every check
+    /// it makes would find nothing to do.
+    static bool Settled(const PhysicsBody& pb) {
+        const Rigidbody2D& rb = *pb.rb;
+        return pb.settled && rb.bodyType == pb.appliedType && rb.mass == pb.appliedMass &&
+               pb.body->GetType() == InternalType(rb.bodyType) && rb.gravityScale == pb.settledGravityScale &&
+               rb.constraints == pb.settledConstraints && rb.linearDrag == pb.settledLinearDrag &&
+               rb.angularDrag == pb.settledAngularDrag && rb.velocity == pb.appliedVelocity &&
+               rb.angularVelocity == pb.appliedAngularVelocity;
+    }
+
     /// Box2D recomputes mass from the fixtures on every fixture or type change;
     /// the game's mass is authored, so put it back, keeping the fixtures' centre.
     void RefreshMass(PhysicsBody& pb);
 
     // ---- shapes ----------------------------------------------------------------------
-    /// The collider's local space in its body's frame.
     /// The collider's local space in its body's frame. Built from the local
     /// transforms between the two objects, never from world positions, so that it
     /// does not drift with rounding as the body travels (a drifting frame would
     /// rebuild the shape again and again).
-    static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb);
+    /// Asked of every collider every step: a collider on its body's own object,
+    /// or on a child of it, is answered here; deeper ones walk up in Compose.
+    static ColliderFrame FrameFor(const Collider2D& c, const PhysicsBody& pb) {
+        ColliderFrame f;
+        float degrees = 0.0f;
+        const GameObject& go = c.gameObject();
+        const GameObject* parent = go.parent();
+        if (&go == pb.object || !parent) {
+            ComposeTop(go, f, degrees);
+        } else if (parent == pb.object || !parent->parent()) {
+            ComposeTop(*parent, f, degrees);
+            ComposeChild(go, f, degrees);
+        } else {
+            Compose(go, *pb.object, f, degrees);
+        }
+        f.angle = degrees * kDegToRad;
+        return f;
+    }
+    /// c.HasOutlineFields(f), called without the virtual table for the kinds of
+    /// collider the game uses.
+    static bool SameOutlineFields(const Collider2D& c, const ColliderFields& f) {
+        switch (f.kind) {
+            case ColliderFields::Kind::Box:
+                return static_cast<const BoxCollider2D&>(c).BoxCollider2D::HasOutlineFields(f);
+            case ColliderFields::Kind::Circle:
+                return static_cast<const CircleCollider2D&>(c).CircleCollider2D::HasOutlineFields(f);
+            case ColliderFields::Kind::Capsule:
+                return static_cast<const CapsuleCollider2D&>(c).CapsuleCollider2D::HasOutlineFields(f);
+            case ColliderFields::Kind::Other:
+                break;
+        }
+        return c.HasOutlineFields(f);
+    }
     static bool SameFrame(const ColliderFrame& a, const ColliderFrame& b) {
         return a.origin == b.origin && a.angle == b.angle && a.scale == b.scale;
     }
@@ -288,6 +333,22 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // Follows Transform's own composition: a child sits at parent position +
     // rotate(parent rotation, parent lossy scale * local position).
     static void Compose(const GameObject& go, const GameObject& bodyObject, ColliderFrame& f, float& degrees);
+    /// Where the composition starts: the body's object (or the top of the scene).
+    static void ComposeTop(const GameObject& go, ColliderFrame& f, float& degrees) {
+        Vec3 s = go.transform().lossyScale();
+        f.origin = {};
+        f.scale = {s.x, s.y};
+        degrees = 0.0f;
+    }
+    /// One object further down, from its parent's frame.
+    static void ComposeChild(const GameObject& go, ColliderFrame& f, float& degrees) {
+        const Transform& t = go.transform();
+        Vec3 lp = t.localPosition();
+        Vec3 ls = t.localScale();
+        f.origin = f.origin + Rotate({f.scale.x * lp.x, f.scale.y * lp.y}, degrees * kDegToRad);
+        degrees += t.localRotation().z;
+        f.scale = {f.scale.x * ls.x, f.scale.y * ls.y};
+    }
 
     static bool ValidPolygon(const b2Vec2* p, int n);
 

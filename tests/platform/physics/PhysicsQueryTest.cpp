@@ -163,6 +163,31 @@ TEST_F(PhysicsWorldTest, EveryOutlineFieldAndFrameChangeReshapesTheColliderAtThe
     }
 }
 
+TEST_F(PhysicsWorldTest, AColliderFollowsTheScaleOfEveryObjectAboveItToTheTopOfTheScene) {
+    // top -> body -> mid -> leaf, the collider on one of the lower three (or on the
+    // leaf with no body at all); scaling any object at or above it reshapes it.
+    float x = 0.0f;
+    for (int colliderLevel = 1; colliderLevel <= 4; ++colliderLevel) {
+        const bool lone = colliderLevel == 4;  // on the leaf, and no Rigidbody2D anywhere
+        for (int scaled = 0; scaled <= std::min(colliderLevel, 3); ++scaled) {
+            x += 100.0f;
+            GameObject* chain[4];
+            chain[0] = world.Create("top");
+            chain[0]->transform().SetPosition({x, 0.0f, 0.0f});
+            for (int i = 1; i < 4; ++i) chain[i] = world.Create("part", chain[i - 1]);
+            if (!lone) chain[1]->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+            chain[std::min(colliderLevel, 3)]->AddComponent<BoxCollider2D>();
+            StepOnce();
+            const Vec2 at{x + 1.8f, 0.0f};
+            SCOPED_TRACE(testing::Message() << "collider at level " << colliderLevel << ", scaled " << scaled);
+            EXPECT_TRUE(physics().OverlapCircle(at, 0.05f).empty());
+            chain[scaled]->transform().SetLocalScale({4.0f, 1.0f, 1.0f});
+            StepOnce();
+            EXPECT_EQ(physics().OverlapCircle(at, 0.05f).size(), 1u);
+        }
+    }
+}
+
 TEST_F(PhysicsWorldTest, RaycastReturnsTheNearestHitOnTheMask) {
     Make("near", {5, 0, 0}, "Enemy");
     auto* wall = Make("wall", {10, 0, 0}, "Ground");
