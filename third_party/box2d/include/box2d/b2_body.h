@@ -417,13 +417,15 @@ private:
 		e_bulletFlag		= 0x0008,
 		e_fixedRotationFlag	= 0x0010,
 		e_enabledFlag		= 0x0020,
-		e_toiFlag			= 0x0040
+		e_toiFlag			= 0x0040,
+		e_boxedStillFlag	= 0x0080	// Emberstaff: see m_boxedXf
 	};
 
 	b2Body(const b2BodyDef* bd, b2World* world);
 	~b2Body();
 
 	void SynchronizeFixtures();
+	void MarkBoxedStill();	// Emberstaff: see m_boxedXf
 	void SynchronizeTransform();
 	/// Emberstaff: SynchronizeTransform when m_sweep.a has the bits it had at
 	/// the last one (or at SetTransform): m_xf.q is already the rotation of it.
@@ -445,6 +447,15 @@ private:
 
 	b2Transform m_xf;		// the body origin transform
 	b2Sweep m_sweep;		// the swept motion for CCD
+
+	// Emberstaff: with e_boxedStillFlag, every fixture's broad-phase entry was
+	// last synchronized at this transform as one that did not move (the box of
+	// it, no displacement), and every box was finite. Synchronizing again at the
+	// same bits would compute the same boxes and move no entry, so
+	// SynchronizeFixtures skips it (most of a battle's walkers are put in place
+	// by SetTransform and then do not move in the step). Creating or destroying
+	// a fixture's entries clears the flag.
+	b2Transform m_boxedXf;
 
 	b2Vec2 m_linearVelocity;
 	float m_angularVelocity;

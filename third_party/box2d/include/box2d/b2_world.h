@@ -173,6 +173,14 @@ public:
 	void SetStopAtFixedPoint(bool flag) { m_stopAtFixedPoint = flag; }
 	bool GetStopAtFixedPoint() const { return m_stopAtFixedPoint; }
 
+	/// Emberstaff: a body whose fixtures were last synchronized with the broad
+	/// phase at the transform it still has, as one that did not move, is not
+	/// synchronized again after the step (the same boxes would be computed and
+	/// no entry would move; see b2Body::m_boxedXf). On by default; off only to
+	/// compare against synchronizing every body.
+	void SetKeepStillBoxes(bool flag) { m_keepStillBoxes = flag; }
+	bool GetKeepStillBoxes() const { return m_keepStillBoxes; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -271,6 +279,7 @@ private:
 	bool m_continuousPhysics;
 	bool m_continuousBulletsOnly = false;  // Emberstaff, see SetContinuousForBulletsOnly
 	bool m_stopAtFixedPoint = true;  // Emberstaff, see SetStopAtFixedPoint
+	bool m_keepStillBoxes = true;  // Emberstaff, see SetKeepStillBoxes
 	bool m_subStepping;
 
 	bool m_stepComplete;
