@@ -56,8 +56,12 @@ void EnemyAttackTrigger::Start() {
 
 void EnemyAttackTrigger::Update() {
     if (const EnemyWalk* walk = gameObject().GetComponentInParent(walk_)) facingRight = walk->facingRight;
-    if (!inventory_) inventory_ = FindComponent<Inventory>("Canvas");
-    if (const Inventory* inventory = inventory_.get()) DeflectPotionUsed = inventory->NoNamePotionInUse;
+    const Inventory* inventory = inventory_.get();
+    if (!inventory) {
+        inventory_ = FindComponent<Inventory>("Canvas");
+        inventory = inventory_.get();
+    }
+    if (inventory) DeflectPotionUsed = inventory->NoNamePotionInUse;
 }
 
 void EnemyAttackTrigger::OnTriggerEnter2D(platform::Collider2D& other) {

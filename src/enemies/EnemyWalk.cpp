@@ -72,11 +72,19 @@ bool HangsFrom(const GameObject& object, const GameObject& root) {
     return false;
 }
 
-Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
-    const Vec2 delta = to - from;
-    const float length = delta.Length();
+/// A step of at most `maxStep` from `from` towards `to`; `length` is the length of `to - from`.
+Vec2 StepTowards(Vec2 from, Vec2 to, float maxStep, float length) {
     if (length <= maxStep || length == 0.0f) return to;
-    return from + delta * (maxStep / length);
+    return from + (to - from) * (maxStep / length);
+}
+
+/// The length of `to.xy() - from.xy()`, given `gap`, the distance between the two over all
+/// three axes: the same number when they stand at the same depth (their sums of squares
+/// then differ by an exact zero), measured again otherwise.
+float FlatLength(Vec3 from, Vec3 to, float gap) {
+    const float dz = from.z - to.z;
+    if (dz * dz == 0.0f) return gap;
+    return (to.xy() - from.xy()).Length();
 }
 
 }  // namespace
@@ -199,29 +207,31 @@ void EnemyWalk::ReadPauseFromAttackTrigger() {
 }
 
 float EnemyWalk::DistanceTo(const GameObject& goal) const {
-    return platform::Distance(transform().position(), goal.transform().position());
+    return platform::Distance(gameObject().transform().position(), goal.transform().position());
 }
 
 void EnemyWalk::Chase(GameObject& goal, float dt) {
+    platform::Transform& self = gameObject().transform();
     const Vec3 goalPos = goal.transform().position();
     // Every test reads the distance as the rules before it left it: it is measured
     // again after a step, and after a turn (a turn moves what hangs from the enemy,
     // which a controlled enemy may be chasing); nothing else changes it in between.
-    const Vec3 here = transform().position();
+    const Vec3 here = self.position();
     float gap = platform::Distance(here, goalPos);
     if (gap <= distance) {
         if (gap > NotCloseThan) {
             Idle = false;
             Walk = true;
-            const Vec2 next = MoveTowards(here.xy(), goalPos.xy(), moveSpeed * dt);
+            const Vec2 next =
+                StepTowards(here.xy(), goalPos.xy(), moveSpeed * dt, FlatLength(here, goalPos, gap));
             const Vec3 stepped{next.x, next.y, 0.0f};
-            transform().SetPosition(stepped);
-            FaceTarget(goalPos);
+            self.SetPosition(stepped);
             // An enemy at the top of the scene stands exactly where it was put, and a
             // goal that does not hang from it has not moved with it.
-            gap = !gameObject().parent() && !HangsFrom(goal, gameObject())
-                      ? platform::Distance(stepped, goalPos)
-                      : DistanceTo(goal);
+            const bool atTop = !gameObject().parent();
+            FaceTarget(goalPos, atTop ? stepped.x : self.position().x);
+            gap = atTop && !HangsFrom(goal, gameObject()) ? platform::Distance(stepped, goalPos)
+                                                          : DistanceTo(goal);
         } else {
             Idle = true;
             Walk = false;
@@ -253,13 +263,13 @@ void EnemyWalk::Chase(GameObject& goal, float dt) {
         Idle = false;
         Walk = true;
         Show(RangedAttack, false);
-        const Vec2 here = transform().position().xy();
+        const Vec2 here = self.position().xy();
         const Vec2 away = here - goalPos.xy();
         const float length = away.Length();
         // Standing exactly on the target gives no direction to back off in.
         if (length > 0.0f) {
             const Vec2 next = here + away * (moveSpeed * dt / length);
-            transform().SetPosition({next.x, next.y, 0.0f});
+            self.SetPosition({next.x, next.y, 0.0f});
         }
         FaceAwayFromTarget(goalPos);
     }
@@ -358,21 +368,25 @@ void EnemyWalk::LateUpdate() {
 // ---- facing --------------------------------------------------------------------------------
 
 void EnemyWalk::Flip() {
-    Vec3 scale = transform().localScale();
+    platform::Transform& self = gameObject().transform();
+    Vec3 scale = self.localScale();
     scale.x = -scale.x;
-    transform().SetLocalScale(scale);
+    self.SetLocalScale(scale);
     facingRight = !facingRight;
 }
 
 // A turn changes the scale only, never the enemy's own position: it is read once.
 void EnemyWalk::FaceTarget(Vec3 goal) {
-    const float x = transform().position().x;
+    FaceTarget(goal, gameObject().transform().position().x);
+}
+
+void EnemyWalk::FaceTarget(Vec3 goal, float x) {
     if (goal.x > x && !facingRight) Flip();
     if (goal.x < x && facingRight) Flip();
 }
 
 void EnemyWalk::FaceAwayFromTarget(Vec3 goal) {
-    const float x = transform().position().x;
+    const float x = gameObject().transform().position().x;
     if (goal.x < x && !facingRight) Flip();
     if (goal.x > x && facingRight) Flip();
 }
@@ -380,7 +394,7 @@ void EnemyWalk::FaceAwayFromTarget(Vec3 goal) {
 void EnemyWalk::CheckWhereToFace() {
     if ((facingRight && localScale.x < 0.0f) || (!facingRight && localScale.x > 0.0f))
         localScale.x = -localScale.x;
-    transform().SetLocalScale(localScale);
+    gameObject().transform().SetLocalScale(localScale);
 }
 
 // ---- reactions -----------------------------------------------------------------------------

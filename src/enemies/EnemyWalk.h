@@ -116,6 +116,8 @@ class EnemyWalk : public platform::Behaviour {
     void RunTimedEffects(float dt);
     void RunTimedEffect(const TimedEffect& effect, float dt);
     void FaceTarget(platform::Vec3 goal);
+    /// The same, for an enemy known to stand at `x`.
+    void FaceTarget(platform::Vec3 goal, float x);
     void FaceAwayFromTarget(platform::Vec3 goal);
     /// Attack children of the current mode: melee and, if present, ranged.
     void SetAttackChildrenActive(bool on) const;
