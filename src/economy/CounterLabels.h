@@ -1,8 +1,11 @@
 // Shared by the money counters and displays: a value shown as a whole number
-// ("F0") on the labels that are set.
+// ("F0") on the labels that are set, and a count shown on a label that is
+// written only when what it should read changes.
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Format.h"
 #include "platform/ui/Ui.h"
@@ -14,5 +17,27 @@ inline void ShowWhole(std::initializer_list<platform::Ref<platform::Text>> label
     for (const platform::Ref<platform::Text>& label : labels)
         if (platform::Text* text = label.get()) text->text = shown;
 }
+
+/// A count on a label that is set every frame. Most frames the count is the same: the
+/// digits are made again only when it changes, and the label's text is replaced only
+/// when it reads otherwise (whoever changed it since). One per label and prefix.
+class CountLabel {
+  public:
+    /// Makes `label` read `prefix` and then `count` in std::to_string's digits.
+    void Show(platform::Text& label, int count, std::string_view prefix = {}) {
+        if (!made_ || count != count_) {
+            text_.assign(prefix);
+            text_ += std::to_string(count);
+            count_ = count;
+            made_ = true;
+        }
+        if (label.text != text_) label.text = text_;
+    }
+
+  private:
+    std::string text_;
+    int count_ = 0;
+    bool made_ = false;
+};
 
 }  // namespace es::game

@@ -1,5 +1,7 @@
 #include "economy/Inventory.h"
 
+#include <iterator>
+
 #include "economy/GoldGiver.h"
 #include "flow/ClickSound.h"
 #include "platform/core/Format.h"
@@ -59,8 +61,9 @@ void Inventory::Update() {
         Show(InventoryButtonGold, false);
         for (const Kind& k : kKinds) SetInteractable(this->*k.buy, false);
     }
-    for (const Kind& k : kKinds) {
-        if (platform::Text* label = (this->*k.label).get()) label->text = std::to_string(this->*k.count);
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        const Kind& k = kKinds[i];
+        if (platform::Text* label = (this->*k.label).get()) countShown_[i].Show(*label, this->*k.count);
         SetInteractable(this->*k.use, this->*k.count > 0 && !(this->*k.inUse));
     }
 }

@@ -5,6 +5,7 @@
 // flags to apply its effect, and a buff object counts the seconds down.
 #pragma once
 
+#include "economy/CounterLabels.h"
 #include "platform/presentation/Audio.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -141,6 +142,8 @@ class Inventory : public platform::Behaviour {
     platform::Ref<platform::AudioSource> PotionDrinking;
     platform::Ref<platform::AudioSource> InventoryOpening;
     platform::Ref<platform::AudioSource> InventoryClosing;
+    /// The potions carried of each kind, as their labels show them.
+    CountLabel countShown_[6];
 };
 
 }  // namespace es::game

@@ -82,7 +82,7 @@ void Levels::Start() {
 
 void Levels::Update() {
     if (expFill) expFill->SetValue(currentExp / requiredExp);
-    if (LvlShow) LvlShow->text = "Lvl " + std::to_string(lvl);
+    if (platform::Text* label = LvlShow.get()) lvlShown_.Show(*label, lvl, "Lvl ");
     Exp();
     WriteFrameKeys();
 }

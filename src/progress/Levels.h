@@ -5,6 +5,7 @@
 // store for the combat behaviours to read.
 #pragma once
 
+#include "economy/CounterLabels.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Ui.h"
 
@@ -50,6 +51,9 @@ class Levels : public platform::Behaviour {
     void WriteBaseKeys();
     void WriteFrameKeys();
     void RefreshCombat();
+
+    /// The level as its label shows it.
+    CountLabel lvlShown_;
 };
 
 /// Gives a new installation its level-1 values in the store, in whatever scene it stands.
