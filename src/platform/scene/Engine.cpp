@@ -8,27 +8,34 @@ Engine::Engine(std::unique_ptr<ProgressStore> store, std::unique_ptr<Random> ran
     : store_(store ? std::move(store) : ProgressStore::InMemory()),
       random_(random ? std::move(random) : std::make_unique<SeededRandom>(1)) {}
 
+size_t detail::NextServiceNumber() {
+    static size_t next = 0;
+    return next++;
+}
+
 Engine::~Engine() {
     Shutdown();
-    // Services go before the store, in reverse order of creation.
-    while (!services_.empty()) services_.pop_back();
+    // Services go before the store, in reverse order of creation; one that is going
+    // is no longer found (a Get from its destructor would make a new one, as before).
+    while (!services_.empty()) {
+        ServiceSlot last = std::move(services_.back());
+        services_.pop_back();
+        serviceByNumber_[last.number] = nullptr;
+    }
 }
 
-void* Engine::FindService(std::type_index type) const {
-    for (const auto& s : services_)
-        if (s.type == type) return s.object.get();
-    return nullptr;
-}
-
-void Engine::AddService(std::type_index type, std::shared_ptr<void> object, EngineService* hooks) {
+void Engine::AddService(size_t number, std::shared_ptr<void> object, EngineService* hooks) {
+    if (number >= serviceByNumber_.size()) serviceByNumber_.resize(number + 1, nullptr);
+    serviceByNumber_[number] = object.get();
     for (auto& s : services_) {
-        if (s.type == type) {
+        if (s.number == number) {
+            std::shared_ptr<void> old = std::move(s.object);
             s.object = std::move(object);
             s.hooks = hooks;
-            return;
+            return;  // the replaced service goes here, after the new one is in place
         }
     }
-    services_.push_back({type, std::move(object), hooks});
+    services_.push_back({number, std::move(object), hooks});
 }
 
 void Engine::SetScene(std::unique_ptr<Scene> scene) {

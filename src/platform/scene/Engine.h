@@ -10,8 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <cstddef>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -23,6 +23,18 @@ namespace es::platform {
 
 class Engine;
 class Scene;
+
+namespace detail {
+/// A number for each service type, given on its first use (0, 1, 2, ...): an engine
+/// keeps its services in a table by these numbers, so Get<T> is one indexed read
+/// instead of a walk over the services comparing type names.
+size_t NextServiceNumber();
+template <class T>
+size_t ServiceNumber() {
+    static const size_t number = NextServiceNumber();
+    return number;
+}
+}  // namespace detail
 
 class EngineService {
   public:
@@ -79,25 +91,28 @@ class Engine {
 
   private:
     struct ServiceSlot {
-        std::type_index type;
+        size_t number;  // detail::ServiceNumber of its type
         std::shared_ptr<void> object;
         EngineService* hooks;
     };
-    void* FindService(std::type_index type) const;
-    void AddService(std::type_index type, std::shared_ptr<void> object, EngineService* hooks);
+    void* FindService(size_t number) const {
+        return number < serviceByNumber_.size() ? serviceByNumber_[number] : nullptr;
+    }
+    void AddService(size_t number, std::shared_ptr<void> object, EngineService* hooks);
 
     std::unique_ptr<ProgressStore> store_;
     bool applicationPaused_ = false;
     std::unique_ptr<Random> random_;
     Time time_;
-    std::vector<ServiceSlot> services_;
+    std::vector<ServiceSlot> services_;  // in order of creation (hooks run in this order)
+    std::vector<void*> serviceByNumber_;  // each service's object by its type's number; null: none
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Scene>> retired_;
 };
 
 template <class T>
 T& Engine::Get() {
-    if (void* p = FindService(typeid(T))) return *static_cast<T*>(p);
+    if (void* p = FindService(detail::ServiceNumber<T>())) return *static_cast<T*>(p);
     if constexpr (std::is_constructible_v<T, Engine&>)
         return Set(std::make_unique<T>(*this));
     else
@@ -109,7 +124,7 @@ T& Engine::Set(std::unique_ptr<T> service) {
     T* raw = service.get();
     EngineService* hooks = nullptr;
     if constexpr (std::is_base_of_v<EngineService, T>) hooks = raw;
-    AddService(typeid(T), std::shared_ptr<void>(std::move(service)), hooks);
+    AddService(detail::ServiceNumber<T>(), std::shared_ptr<void>(std::move(service)), hooks);
     return *raw;
 }
 
