@@ -1,5 +1,6 @@
 #include "platform/core/Names.h"
 
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -30,20 +31,29 @@ const Name& Names::Intern(std::string_view text) {
     n.id = static_cast<uint32_t>(t.entries.size() - 1);
     n.hasSlash = text.find('/') != std::string_view::npos;
     t.byText.emplace(n.text, &n);
+    detail::gNameCount = t.entries.size();  // every remembered miss is asked again
     return n;
 }
 
 // A look-up the recent ones did not answer: from the table, and remembered.
 const Name* Names::LookupInTable(std::string_view text) {
     Table& t = Table::Get();
+    detail::RecentName& r = detail::RecentSlot(text);
     auto it = t.byText.find(text);
-    if (it == t.byText.end()) return nullptr;
-    detail::RecentSlot(text) = {text.data(), text.size(), it->second};
+    if (it == t.byText.end()) {
+        if (text.size() <= detail::kMissedText) {
+            r.where = text.data();
+            r.size = text.size();
+            r.name = nullptr;
+            r.namesWhenMissed = detail::gNameCount;
+            if (!text.empty()) std::memcpy(r.missed, text.data(), text.size());
+        }
+        return nullptr;
+    }
+    r.where = text.data();
+    r.size = text.size();
+    r.name = it->second;
     return it->second;
-}
-
-size_t Names::Count() {
-    return Table::Get().entries.size();
 }
 
 }  // namespace es::platform

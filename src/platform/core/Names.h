@@ -9,6 +9,7 @@
 // tools run one engine per process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -42,18 +43,24 @@ namespace detail {
 
 // Recent look-ups by where their text was: a behaviour asks with the same
 // literal every frame. An entry answers only when the text there still reads
-// the same, so a buffer reused for other text is looked up afresh.
+// the same, so a buffer reused for other text is looked up afresh. A text that
+// names nothing (a tag no object has had yet, asked every frame) is remembered
+// too, with a copy of it, for as long as no name has been added to the table.
+inline constexpr size_t kMissedText = 40;  // longer texts that name nothing are hashed each time
 struct RecentName {
     const char* where = nullptr;
     size_t size = 0;
-    const Name* name = nullptr;
+    const Name* name = nullptr;          // null: the text named nothing ...
+    size_t namesWhenMissed = SIZE_MAX;   // ... while the table had this many names
+    char missed[kMissedText] = {};       // the text that named nothing
 };
-inline constexpr size_t kRecentNames = 256;
+inline constexpr size_t kRecentNames = 512;
 inline RecentName gRecentNames[kRecentNames];
+inline size_t gNameCount = 0;  // entries in the table (Names::Count)
 
 inline RecentName& RecentSlot(std::string_view text) {
     const auto at = reinterpret_cast<uintptr_t>(text.data());
-    return gRecentNames[((at >> 3) ^ (at >> 11) ^ text.size()) % kRecentNames];
+    return gRecentNames[((at >> 3) ^ (at >> 12) ^ text.size()) % kRecentNames];
 }
 
 /// Whether n bytes at a and b are the same, by words (names are short).
@@ -83,10 +90,19 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
 
 inline const Name* Names::Lookup(std::string_view text) {
     const detail::RecentName& r = detail::RecentSlot(text);
-    if (r.name && r.where == text.data() && r.size == text.size() &&
-        detail::SameBytes(r.name->text.data(), text.data(), text.size()))
-        return r.name;
+    if (r.where == text.data() && r.size == text.size()) {
+        if (r.name) {
+            if (detail::SameBytes(r.name->text.data(), text.data(), text.size())) return r.name;
+        } else if (r.namesWhenMissed == detail::gNameCount &&
+                   detail::SameBytes(r.missed, text.data(), text.size())) {
+            return nullptr;
+        }
+    }
     return LookupInTable(text);
+}
+
+inline size_t Names::Count() {
+    return detail::gNameCount;
 }
 
 }  // namespace es::platform

@@ -45,6 +45,30 @@ TEST(Names, LookupNeverAddsAndReadsTheTextEveryTime) {
     EXPECT_EQ(Names::Count(), before);
 }
 
+TEST(Names, ATextThatNamedNothingIsFoundOnceTheNameIsAdded) {
+    // Asked from one place over and over, as a behaviour asks for a tag nobody has yet.
+    const std::string asked = "NamesTest DarkKnightMark";
+    const std::string longAsked(60, 'q');  // past the length a remembered miss keeps
+    std::string buffer = asked;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Names::Lookup(asked), nullptr);
+        EXPECT_EQ(Names::Lookup(longAsked), nullptr);
+    }
+    // The same buffer with other text of the same length that does name something.
+    const Name& other = Names::Intern("NamesTest DarkKnightMarX");
+    EXPECT_EQ(Names::Lookup(buffer), nullptr);
+    buffer.back() = 'X';
+    EXPECT_EQ(Names::Lookup(buffer), &other);
+    buffer.back() = 'k';
+    EXPECT_EQ(Names::Lookup(buffer), nullptr);
+
+    const Name& mark = Names::Intern(asked);
+    const Name& longName = Names::Intern(longAsked);
+    EXPECT_EQ(Names::Lookup(asked), &mark);
+    EXPECT_EQ(Names::Lookup(buffer), &mark);
+    EXPECT_EQ(Names::Lookup(longAsked), &longName);
+}
+
 TEST(Names, WordwiseComparisonAgreesWithMemcmpAtEveryLengthAndPlace) {
     const std::string base = "AttackWhenControlledJumpTrigger";
     for (size_t n = 0; n <= 24; ++n) {
