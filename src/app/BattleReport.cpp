@@ -72,6 +72,8 @@ void BattleReport::EnterScene(platform::Engine& engine, platform::Scene& scene) 
     scene_ = &scene;
     tracked_.clear();
     trackedKeys_.clear();
+    markers_ = {};
+    ++dropped_;
     clocks_.clear();
     heroineDown_ = false;
     money_.EnterScene(scene);
@@ -111,6 +113,7 @@ void BattleReport::CountKillsAndLosses() {
             experience_ += health->exp;
         }
         trackedKeys_.erase(t.key);
+        ++dropped_;
         return true;
     });
 }
@@ -128,10 +131,15 @@ void BattleReport::WatchSpellsOnEnemies() {
 }
 
 void BattleReport::FindNewEnemies(platform::Scene& scene) {
-    for (const platform::GameObject* marker : scene.FindGameObjectsWithTag(kAliveTag)) {
-        game::EnemyHealth* health = marker->GetComponentInParent<game::EnemyHealth>();
-        if (!health || health->dead || trackedKeys_.contains(health)) continue;
-        trackedKeys_.insert(health);
+    markers_.Follow(scene.FindGameObjectsWithTag(kAliveTag));
+    for (auto& marker : markers_.entries()) {
+        game::EnemyHealth* health = marker.object->GetComponentInParent(marker.memo.health);
+        if (!health || health->dead) continue;
+        // Followed when this marker was last asked, and no enemy has been let go since.
+        if (health == marker.memo.followed && marker.memo.droppedAt == dropped_) continue;
+        marker.memo.followed = health;
+        marker.memo.droppedAt = dropped_;
+        if (!trackedKeys_.insert(health).second) continue;
         const std::string& kind = health->gameObject().name();
         tracked_.push_back({health, health, kind, health->BossSound, false, false, {}});
         ++kinds_[kind].created;

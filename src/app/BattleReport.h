@@ -7,12 +7,14 @@
 // sums up everything that happened in it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "app/ListFollower.h"
 #include "app/MoneyWatch.h"
 #include "platform/core/BlockPool.h"
 #include "platform/scene/GameObject.h"
@@ -124,6 +126,17 @@ class BattleReport {
                        platform::PoolAllocator<const game::EnemyHealth*>>
         trackedKeys_;
     std::vector<Clock> clocks_;
+    // The enemies' markers as last looked over, each with where its enemy's health
+    // was found above it (a marker whose chain has not changed is not searched
+    // again), and the followed enemy it led to then, with the count of enemies let
+    // go at that time: while none has been let go since, that one is still followed.
+    struct MarkerSeen {
+        platform::InParentMemo<game::EnemyHealth> health;
+        const game::EnemyHealth* followed = nullptr;
+        uint64_t droppedAt = 0;
+    };
+    ListFollower<MarkerSeen> markers_;
+    uint64_t dropped_ = 0;  ///< enemies no longer followed, over the run
     platform::Ref<game::Damage> heroine_;
     platform::Ref<game::MobStatUpgrader> growth_;
     bool heroineDown_ = false;

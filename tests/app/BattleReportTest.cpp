@@ -3,6 +3,7 @@
 // lasted, across new battles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/BattleReport.h"
@@ -111,6 +112,52 @@ TEST_F(BattleReportTest, CountsTheBossesThatCameAndThoseSheFelled) {
     report.Report(world.engine(), summary, true);
     EXPECT_EQ(summary["battle"]["bossesMet"], 2);
     EXPECT_EQ(summary["battle"]["bossesKilled"], 1);
+}
+
+TEST_F(BattleReportTest, AnEnemyCountsOnceAMarkerLeadsToItWhateverHappensToTheMarkersBetweenLooks) {
+    AddSpawner(0);
+    auto knight = [&](const char* name) {
+        es::test::KnightValues v;
+        v.name = name;
+        v.withFeedback = false;
+        return world.scene().Instantiate(es::test::KnightTemplate(v), {}, {});
+    };
+    GameObject* a = knight("KnightA");
+    GameObject* b = knight("KnightB");
+    GameObject* c = knight("KnightC");
+    GameObject* markerA = a->FindChild("AliveIndicator");
+    GameObject* markerB = b->FindChild("AliveIndicator");
+    c->FindChild("AliveIndicator")->SetActive(false);  // C carries no live marker
+    auto created = [&](const char* kind) {
+        return report.kinds().count(kind) ? report.kinds().at(kind).created : 0;
+    };
+    Run(3);
+    EXPECT_EQ(report.created(), 2) << "A and B; C has no marker";
+
+    // Each step changes the scene between two looks; the counts are those a fresh
+    // look over every marker would give.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int total;
+    };
+    const Step steps[] = {
+        {"A's marker moved under B, already followed", [&] { markerA->SetParent(b); }, 2},
+        {"the same marker moved under C, never followed", [&] { markerA->SetParent(c); }, 3},
+        {"B's health taken away: B is let go",
+         [&] { world.scene().Destroy(b->GetComponent<es::game::EnemyHealth>()); }, 3},
+        {"a new health on B: a new enemy behind the same marker",
+         [&] { b->AddComponent<es::game::EnemyHealth>()->maxhealth = 10.0f; }, 4},
+        {"B's marker moved under A, followed before and since let go", [&] { markerB->SetParent(a); }, 4},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Run(2);
+        EXPECT_EQ(report.created(), step.total) << step.what;
+    }
+    EXPECT_EQ(created("KnightA"), 1);
+    EXPECT_EQ(created("KnightB"), 2);
+    EXPECT_EQ(created("KnightC"), 1);
 }
 
 TEST_F(BattleReportTest, TheFirstDeathEndsTheTimeSurvivedAndTheWavesOutlived) {
@@ -233,12 +280,16 @@ TEST_F(BattleReportTest, TheFinalSummaryHoldsTheWholeReportAndAProgressLineTheGi
     std::vector<std::string> keys;
     for (const auto& [key, value] : b.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"survivedSeconds", "wavesSurvived", "killsBeforeFirstDeath",
-                                              "deaths", "revives", "doubledRewards", "battles", "waves",
-                                              "enemiesCreated", "enemiesKilled", "bossesMet", "bossesKilled",
-                                              "byKind", "experience", "startLevel", "level", "currentExp",
-                                              "attributePoints", "perks", "featurePoints", "score", "bestScore", "money", "difficulty",
-                                              "deathTimes", "waveTimeline", "damage", "spellDamage",
-                                              "mindControl", "enemiesLifted", "damageTaken"}));
+                                              "deaths",          "revives",       "doubledRewards",
+                                              "battles",         "waves",         "enemiesCreated",
+                                              "enemiesKilled",   "bossesMet",     "bossesKilled",
+                                              "byKind",          "experience",    "startLevel",
+                                              "level",           "currentExp",    "attributePoints",
+                                              "perks",           "featurePoints", "score",
+                                              "bestScore",       "money",         "difficulty",
+                                              "deathTimes",      "waveTimeline",  "damage",
+                                              "spellDamage",     "mindControl",   "enemiesLifted",
+                                              "damageTaken"}));
     EXPECT_EQ(b["attributePoints"], es::game::keys::lvlpoints.Get(world.store(), 0));
     EXPECT_EQ(b["byKind"]["StarterKnight"]["created"], 2);
     EXPECT_EQ(b["byKind"]["StarterKnight"]["killed"], 0);
