@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/physics/PhysicsOverlap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -107,8 +108,37 @@ struct RegionQuery {
 // far more than a handful of regions looking at every box, and a floor of a
 // few shapes is quicker to look through than to descend. Either way each
 // region finds the same shapes, and hears of them in creation order.
+//
+// The lists are cut down before any region reads them: a layer's list keeps
+// only the shapes within the box around every region that reads the layer.
+// The regions of a crowded layer (a crowd's strike and hop regions) read one
+// list of what they may meet, gathered from the lists of all the layers they
+// meet and cut down to the box around those regions; the few regions of other
+// layers read the layers' lists themselves. A shape outside a box around a
+// region's own is outside the region's too, so every region still finds what it
+// would looking at all of them (a crowd's shapes far from the heroine's few
+// regions are looked at once, not once by each region).
 namespace {
 constexpr size_t kFoundRoom = 1024;
+
+// The regions of a layer read one gathered list when the layer has this many.
+constexpr uint32_t kGatheringRegions = 8;
+
+bool FiniteBox(const b2AABB& b) {
+    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
+           std::isfinite(b.upperBound.y);
+}
+
+/// Room for `room` shapes at once: a list that grows in play allocates.
+void MakeRoom(std::vector<PhysicsWorld::Impl::Listed>& list, size_t room) {
+    if (list.capacity() < room) list.reserve(room);
+}
+
+/// Calls `visit(index)` for each set bit of `bits`, lowest first.
+template <typename F>
+void ForEachBit(uint32_t bits, F&& visit) {
+    for (; bits != 0; bits &= bits - 1) visit(static_cast<size_t>(std::countr_zero(bits)));
+}
 }  // namespace
 
 void PhysicsWorld::Impl::SenseRegions() {
@@ -121,59 +151,122 @@ void PhysicsWorld::Impl::SenseRegions() {
     // Room for a region in the thick of a crowd from the start, so that a crowd
     // gathering in play does not grow it a few shapes at a time.
     if (found.capacity() < kFoundRoom) found.reserve(kFoundRoom);
-    // How many regions read each layer this pass.
-    std::array<uint32_t, PhysicsLayers::kMaxLayers> regionsOn{};
-    for (PhysicsShape* r : regions)
-        if (FilterLayer(r->layer) >= 0) ++regionsOn[static_cast<size_t>(r->layer)];
-    std::array<uint32_t, 32> readers{};
-    for (size_t layer = 0; layer < regionsOn.size(); ++layer)
-        if (regionsOn[layer] != 0)
-            for (uint32_t bits = layerMasks[layer]; bits != 0; bits &= bits - 1)
-                readers[static_cast<size_t>(std::countr_zero(bits))] += regionsOn[layer];
-    // Nothing changes the layers during the pass: each is made ready by the
-    // first region that reads it, and the others take it from there.
-    enum class Read : uint8_t { NotYet, Nothing, Tree, List };
-    std::array<Read, 32> read{};
-    std::array<const QueryTree*, 32> fresh{};
+    // Where each region is, how many regions each layer has, and the box around them.
+    std::vector<Placed>& placed = scratch.placed;
+    placed.clear();
+    if (placed.capacity() < regions.capacity()) placed.reserve(regions.capacity());
+    std::array<uint32_t, 32> regionsOn;
+    std::array<b2AABB, 32> around;
+    uint32_t sensing = 0;  // layers with regions that meet something
+    uint32_t unbounded =
+        0;  // of those, layers with a region whose box is not finite: nothing is cut from theirs
     for (PhysicsShape* r : regions) {
-        if (FilterLayer(r->layer) < 0) continue;  // meets nothing
-        const uint32_t mask = layerMasks[static_cast<size_t>(r->layer)];
+        Placed at{};
+        const int layer = FilterLayer(r->layer);
+        if (layer >= 0 && layerMasks[static_cast<size_t>(layer)] != 0) {
+            const size_t l = static_cast<size_t>(layer);
+            at.box = CurrentBox(*r);
+            at.near = NearBox(at.box);
+            if (!FiniteBox(at.near)) unbounded |= 1u << l;
+            if (!(sensing & (1u << l))) {
+                sensing |= 1u << l;
+                regionsOn[l] = 1;
+                around[l] = at.near;
+            } else {
+                ++regionsOn[l];
+                around[l].Combine(at.near);
+            }
+        }
+        placed.push_back(at);
+    }
+    if (sensing == 0) return;
+    ForEachBit(unbounded, [&](size_t l) {
+        constexpr float kEverywhere = std::numeric_limits<float>::infinity();
+        around[l].lowerBound.Set(-kEverywhere, -kEverywhere);
+        around[l].upperBound.Set(kEverywhere, kEverywhere);
+    });
+    // How many regions read each layer, and the box around them.
+    std::array<uint32_t, 32> readers;
+    std::array<b2AABB, 32> reach;
+    uint32_t read = 0;
+    ForEachBit(sensing, [&](size_t layer) {
+        ForEachBit(layerMasks[layer], [&](size_t index) {
+            if (!(read & (1u << index))) {
+                read |= 1u << index;
+                readers[index] = regionsOn[layer];
+                reach[index] = around[layer];
+            } else {
+                readers[index] += regionsOn[layer];
+                reach[index].Combine(around[layer]);
+            }
+        });
+    });
+    // Nothing changes the layers during the pass: each read one is made ready
+    // here, as a list or as its tree.
+    std::array<const QueryTree*, 32> fresh;
+    uint32_t listedLayers = 0, treeLayers = 0;
+    ForEachBit(read, [&](size_t index) {
+        const QueryTree* t = trees[index].get();
+        if (!t || t->members.empty()) return;
+        if (t->members.size() <= kListedShapes || readers[index] <= kListingReaders) {
+            listedLayers |= 1u << index;
+            std::vector<Listed>& list = scratch.listed[index];
+            list.clear();
+            MakeRoom(list, t->members.capacity());
+            const b2AABB& within = reach[index];
+            for (PhysicsShape* s : t->members) {
+                const b2AABB& box = CurrentBox(*s);
+                if (b2TestOverlap(box, within)) list.push_back({box, s});
+            }
+        } else {
+            treeLayers |= 1u << index;
+            fresh[index] = FreshTree(static_cast<int>(index));
+        }
+    });
+    // What the regions of each crowded layer may meet from the listed layers.
+    uint32_t gathered = 0;
+    ForEachBit(sensing, [&](size_t layer) {
+        if (regionsOn[layer] < kGatheringRegions) return;
+        gathered |= 1u << layer;
+        std::vector<Listed>& seen = scratch.seen[layer];
+        seen.clear();
+        const uint32_t listed = layerMasks[layer] & listedLayers;
+        size_t room = 0;
+        ForEachBit(listed, [&](size_t index) { room += trees[index]->members.capacity(); });
+        MakeRoom(seen, room);
+        const b2AABB& within = around[layer];
+        ForEachBit(listed, [&](size_t index) {
+            for (const Listed& l : scratch.listed[index])
+                if (b2TestOverlap(l.box, within)) seen.push_back(l);
+        });
+    });
+    for (size_t i = 0; i < regions.size(); ++i) {
+        PhysicsShape* r = regions[i];
+        const int layer = FilterLayer(r->layer);
+        if (layer < 0) continue;  // meets nothing
+        const uint32_t mask = layerMasks[static_cast<size_t>(layer)];
         if (mask == 0) continue;
-        const b2AABB box = CurrentBox(*r);
+        const Placed& at = placed[i];
         RegionQuery q;
         q.world = this;
         q.region = r;
-        q.box = &box;
+        q.box = &at.box;
         q.moves = r->body->body->GetType() == b2_dynamicBody;
         q.found = &found;
         found.clear();
-        const b2AABB near = NearBox(box);
-        for (uint32_t bits = mask; bits != 0; bits &= bits - 1) {
-            const size_t index = static_cast<size_t>(std::countr_zero(bits));
-            if (read[index] == Read::NotYet) {
-                const QueryTree* t = trees[index].get();
-                if (!t || t->members.empty()) {
-                    read[index] = Read::Nothing;
-                } else if (t->members.size() <= kListedShapes || readers[index] <= kListingReaders) {
-                    read[index] = Read::List;
-                    std::vector<Listed>& list = scratch.listed[index];
-                    list.clear();
-                    // Room for the whole layer at once: a list that grows in play allocates.
-                    if (list.capacity() < t->members.capacity()) list.reserve(t->members.capacity());
-                    for (PhysicsShape* s : t->members) list.push_back({CurrentBox(*s), s});
-                } else {
-                    read[index] = Read::Tree;
-                    fresh[index] = FreshTree(static_cast<int>(index));
-                }
-            }
-            if (read[index] == Read::List) {
+        if (gathered & (1u << layer)) {
+            for (const Listed& l : scratch.seen[static_cast<size_t>(layer)])
+                if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+        } else {
+            ForEachBit(mask & listedLayers, [&](size_t index) {
                 for (const Listed& l : scratch.listed[index])
-                    if (b2TestOverlap(l.box, near)) q.Visit(l.shape);
-            } else if (read[index] == Read::Tree) {
-                q.tree = &fresh[index]->tree;
-                q.tree->Query(&q, box);
-            }
+                    if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+            });
         }
+        ForEachBit(mask & treeLayers, [&](size_t index) {
+            q.tree = &fresh[index]->tree;
+            q.tree->Query(&q, at.box);
+        });
         // In creation order, whatever order the trees or lists hold them in.
         if (found.size() > 1)
             std::sort(found.begin(), found.end(),

@@ -54,31 +54,21 @@ b2AABB Widened(const b2AABB& box) {
 
 }  // namespace
 
-/// The tree of `index` as of the last step, or null when it holds nothing.
-const PhysicsWorld::Impl::QueryTree* PhysicsWorld::Impl::FreshTree(int index) {
-    QueryTree* t = trees[static_cast<size_t>(index)].get();
-    if (!t) return nullptr;
-    if (t->stale) {
-        for (PhysicsShape* s : t->members) {
-            const b2AABB& now = CurrentBox(*s);
-            if (s->proxy < 0) {
-                s->proxy = t->tree.CreateProxy(Widened(now), s);
-            } else if (!t->tree.GetFatAABB(s->proxy).Contains(now)) {  // most are still inside their margin
-                t->tree.MoveProxy(s->proxy, Widened(now), b2Vec2(0.0f, 0.0f));
-            }
+void PhysicsWorld::Impl::Refresh(QueryTree& t) {
+    for (PhysicsShape* s : t.members) {
+        const b2AABB& now = CurrentBox(*s);
+        if (s->proxy < 0) {
+            s->proxy = t.tree.CreateProxy(Widened(now), s);
+        } else if (!t.tree.GetFatAABB(s->proxy).Contains(now)) {  // most are still inside their margin
+            t.tree.MoveProxy(s->proxy, Widened(now), b2Vec2(0.0f, 0.0f));
         }
-        t->stale = false;
     }
-    return t->members.empty() ? nullptr : t;
+    t.stale = false;
 }
 
-const b2AABB& PhysicsWorld::Impl::CurrentBox(PhysicsShape& s) {
-    if (s.fixture) return s.fixture->GetAABB(0);  // Box2D keeps it with the body
-    if (s.regionPose != pose) {
-        s.region->ComputeAABB(&s.regionBox, s.body->body->GetTransform(), 0);
-        s.regionPose = pose;
-    }
-    return s.regionBox;
+void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
+    s.region->ComputeAABB(&s.regionBox, s.body->body->GetTransform(), 0);
+    s.regionPose = pose;
 }
 
 // ---- queries -----------------------------------------------------------------------------

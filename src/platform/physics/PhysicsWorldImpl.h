@@ -403,13 +403,26 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     void MarkQueryTreesStale();
 
     /// The tree of `index` as of the last step, or null when it holds nothing.
-    const QueryTree* FreshTree(int index);
+    const QueryTree* FreshTree(int index) {
+        QueryTree* t = trees[static_cast<size_t>(index)].get();
+        if (!t) return nullptr;
+        if (t->stale) Refresh(*t);
+        return t->members.empty() ? nullptr : t;
+    }
+    /// Enters new members in the tree and moves those that left their entries.
+    void Refresh(QueryTree& t);
     const b2DynamicTree* QueryTreeFor(int index) {
         const QueryTree* t = FreshTree(index);
         return t ? &t->tree : nullptr;
     }
     /// The shape's box in world space as its tree should hold it.
-    const b2AABB& CurrentBox(PhysicsShape& s);
+    const b2AABB& CurrentBox(PhysicsShape& s) {
+        if (s.fixture) return s.fixture->GetAABB(0);  // Box2D keeps it with the body
+        if (s.regionPose != pose) PlaceRegion(s);
+        return s.regionBox;
+    }
+    /// Computes a region's box where its body is now.
+    void PlaceRegion(PhysicsShape& s);
 
     /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
     /// until the next step says which of them still touch.
@@ -502,9 +515,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         b2AABB box;
         PhysicsShape* shape;
     };
+    /// A region's box where the pass finds it, and the box a listed shape's must meet.
+    struct Placed {
+        b2AABB box;
+        b2AABB near;
+    };
     struct SenseScratch {
         std::vector<PhysicsShape*> found;
-        std::array<std::vector<Listed>, kLayerTrees> listed;
+        std::array<std::vector<Listed>, kLayerTrees> listed;  // by the layer listed
+        std::array<std::vector<Listed>, 32> seen;             // by the regions' layer: what they may meet
+        std::vector<Placed> placed;                           // side by side with the world's regions
     };
     static SenseScratch& Scratch() {
         thread_local SenseScratch scratch;

@@ -547,7 +547,10 @@ TEST_F(Collider2DTest, RegionsMeetWhatTheyOverlapWhetherTheirLayerIsListedOrTree
     struct Case {
         int zones, movers;
     };
-    for (const Case& c : {Case{3, 10}, Case{3, 60}, Case{24, 60}}) {
+    // A few zones or a crowd of them (whose layer's regions read one gathered
+    // list), each over a layer read as a list or through its tree; the crowd
+    // reaches past the zones, whose box cuts it down.
+    for (const Case& c : {Case{3, 10}, Case{3, 60}, Case{8, 10}, Case{8, 60}, Case{24, 60}}) {
         Strings events;  // before the world: its teardown still reports exits
         TestWorld w;
         auto listen = [&](GameObject* go) { go->AddComponent<ContactLog>()->log = &events; };
