@@ -191,7 +191,11 @@ protected:
 		e_bulletHitFlag		= 0x0010,
 
 		// This contact has a valid TOI in m_toi
-		e_toiFlag			= 0x0020
+		e_toiFlag			= 0x0020,
+
+		// Emberstaff: m_manifold is what Evaluate gave at m_evaluatedXfA and
+		// m_evaluatedXfB, with no two points of the same id; see Update.
+		e_evaluatedFlag		= 0x0040
 	};
 
 	/// Flag this contact for filtering. Filtering will occur the next time step.
@@ -239,7 +243,16 @@ protected:
 	float m_restitutionThreshold;
 
 	float m_tangentSpeed;
+
+	// Emberstaff: the bodies' transforms of the last evaluation, see e_evaluatedFlag.
+	b2Transform m_evaluatedXfA;
+	b2Transform m_evaluatedXfB;
 };
+
+/// Emberstaff: b2Contact::Update passes over the evaluation of a contact whose
+/// bodies are where they were at its last one (on by default; off only to
+/// compare against evaluating every contact).
+extern B2_API bool g_b2KeepSameContacts;
 
 inline b2Manifold* b2Contact::GetManifold()
 {

@@ -30,6 +30,7 @@
 #include "b2_polygon_contact.h"
 
 #include "box2d/b2_contact.h"
+#include <string.h>
 #include "box2d/b2_block_allocator.h"
 #include "box2d/b2_body.h"
 #include "box2d/b2_collision.h"
@@ -163,6 +164,8 @@ b2Contact::b2Contact(b2Fixture* fA, int32 indexA, b2Fixture* fB, int32 indexB)
 
 // Update the contact manifold and touching status.
 // Note: do not assume the fixture AABBs are overlapping or are valid.
+B2_API bool g_b2KeepSameContacts = true;
+
 void b2Contact::Update(b2ContactListener* listener)
 {
 	b2Manifold oldManifold = m_manifold;
@@ -191,11 +194,37 @@ void b2Contact::Update(b2ContactListener* listener)
 
 		// Sensors don't generate manifolds.
 		m_manifold.pointCount = 0;
+		m_flags &= ~e_evaluatedFlag;	// Emberstaff
+	}
+	else if ((m_flags & e_evaluatedFlag) && g_b2KeepSameContacts &&
+			 memcmp(&xfA, &m_evaluatedXfA, sizeof(b2Transform)) == 0 &&
+			 memcmp(&xfB, &m_evaluatedXfB, sizeof(b2Transform)) == 0)
+	{
+		// Emberstaff: the bodies are where they were at the last evaluation
+		// (resting bodies, a hero standing still). Evaluate is a function of
+		// the shapes and the transforms alone, so it would give the manifold
+		// again, and each point would take back its own impulses from the old
+		// one (no two share an id); it touches as it did, so nobody is woken
+		// and no contact begins or ends. What the listener is told is the same.
+		touching = m_manifold.pointCount > 0;
+		b2Assert(touching == wasTouching);
 	}
 	else
 	{
 		Evaluate(&m_manifold, xfA, xfB);
 		touching = m_manifold.pointCount > 0;
+
+		// Emberstaff: remembered for the shortcut above.
+		m_evaluatedXfA = xfA;
+		m_evaluatedXfB = xfB;
+		if (m_manifold.pointCount < 2 || m_manifold.points[0].id.key != m_manifold.points[1].id.key)
+		{
+			m_flags |= e_evaluatedFlag;
+		}
+		else
+		{
+			m_flags &= ~e_evaluatedFlag;
+		}
 
 		// Match old contact ids to new contact ids and copy the
 		// stored impulses to warm start the solver.
