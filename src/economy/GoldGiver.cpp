@@ -6,7 +6,7 @@ namespace es::game {
 
 void GoldGiver::Update() {
     coins = Rcoins;
-    ShowWhole({Coins, Coins2, Coins3}, coins);
+    coinsShown_.Show({&Coins, &Coins2, &Coins3}, coins);
 }
 
 void GoldGiver::PlusGold(float amount) {

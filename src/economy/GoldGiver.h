@@ -3,6 +3,7 @@
 // labels show it on the HUD and in the panels.
 #pragma once
 
+#include "economy/CounterLabels.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Ui.h"
 
@@ -26,6 +27,10 @@ class GoldGiver : public platform::Behaviour {
     void MinusGold(float amount);
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    /// The gold as the labels show it.
+    WholeLabels coinsShown_;
 };
 
 }  // namespace es::game

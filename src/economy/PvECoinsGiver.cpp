@@ -12,9 +12,9 @@ void PvECoinsGiver::Start() {
 
 void PvECoinsGiver::Update() {
     // The double-crystals offer beside it; without one `reward` keeps its value.
-    if (const RewardedVideoOLD* offer = gameObject().GetComponent<RewardedVideoOLD>()) reward = offer->reward;
+    if (const RewardedVideoOLD* offer = gameObject().GetComponent(offer_)) reward = offer->reward;
     Crystals = reward ? 2.0f * RCrystals : RCrystals;
-    ShowWhole({Coins, Coins2, Coins3}, Crystals);
+    crystalsShown_.Show({&Coins, &Coins2, &Coins3}, Crystals);
     Crystals = Crystals + counter;
     keys::Crystals.Set(store(), Crystals);
 }

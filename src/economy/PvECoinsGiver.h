@@ -4,10 +4,14 @@
 // so they are already saved however the battle ends.
 #pragma once
 
+#include "economy/CounterLabels.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
 
 namespace es::game {
+
+class RewardedVideoOLD;
 
 class PvECoinsGiver : public platform::Behaviour {
     ES_COMPONENT(PvECoinsGiver)
@@ -31,6 +35,11 @@ class PvECoinsGiver : public platform::Behaviour {
     void PlusCrystals(float amount);
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    /// The crystals as the labels show them.
+    WholeLabels crystalsShown_;
+    platform::ComponentMemo<RewardedVideoOLD> offer_;
 };
 
 }  // namespace es::game

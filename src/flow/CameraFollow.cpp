@@ -42,7 +42,7 @@ void CameraFollow::SnapToTarget() {
 void CameraFollow::LateUpdate() {
     if (!target) return;
     // Near the level's ends the hold has the camera (CameraShift switches it).
-    if (const CameraBounds* hold = gameObject().GetComponent<CameraBounds>(); hold && hold->enabled()) return;
+    if (const CameraBounds* hold = gameObject().GetComponent(hold_); hold && hold->enabled()) return;
     platform::Vec3 goal = Goal();
     if (followSpeed <= 0.0f) {
         transform().SetPosition(goal);

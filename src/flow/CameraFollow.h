@@ -9,6 +9,8 @@
 
 namespace es::game {
 
+class CameraBounds;
+
 class CameraFollow : public platform::Behaviour {
     ES_COMPONENT(CameraFollow)
 
@@ -33,6 +35,8 @@ class CameraFollow : public platform::Behaviour {
 
   private:
     platform::Vec3 Goal() const;
+
+    platform::ComponentMemo<CameraBounds> hold_;
 };
 
 }  // namespace es::game

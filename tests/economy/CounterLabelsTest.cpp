@@ -1,14 +1,19 @@
-// A count label reads what a fresh std::to_string would give it, frame after
-// frame, whatever changed the count or the label's text in between.
+// Labels set every frame read what a fresh formatting would give them (std::to_string
+// for counts, FormatFixed with no decimals for amounts), frame after frame, whatever
+// changed the value or the label's text in between.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "economy/CounterLabels.h"
+#include "platform/core/Format.h"
 #include "support/TestWorld.h"
 
 using es::game::CountLabel;
+using es::game::WholeLabels;
+using es::platform::FormatFixed;
+using es::platform::Ref;
 using es::platform::Text;
 
 namespace {
@@ -55,5 +60,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {{5, nullptr}, {5, "x"}, {5, ""}, {5, nullptr}}},
         CountCase{"a label changed by someone else as the count changes", "", {{5, nullptr}, {6, "5"}}},
         CountCase{"a prefix", "Lvl ", {{1, nullptr}, {1, "Lvl 2"}, {12, nullptr}}}));
+
+struct Amount {
+    float value;
+    /// Text someone else puts on the first label before the frame; null for none.
+    const char* meddle;
+};
+
+TEST(WholeLabelsTest, EveryLabelThatIsSetReadsTheAmountInWholeUnits) {
+    const std::vector<Amount> frames = {
+        {0.0f, nullptr},  {-0.0f, nullptr},  {0.0f, "0"},     {12.5f, nullptr}, {12.5f, "x"},
+        {13.5f, nullptr}, {-2.49f, nullptr}, {1e9f, nullptr}, {1e9f, ""},       {0.49f, nullptr},
+    };
+    es::test::TestWorld world;
+    Ref<Text> first = world.Create("First")->AddComponent<Text>();
+    Ref<Text> unset;
+    Ref<Text> second = world.Create("Second")->AddComponent<Text>();
+    WholeLabels shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        if (frames[i].meddle) first->text = frames[i].meddle;
+        shown.Show({&first, &unset, &second}, frames[i].value);
+        EXPECT_EQ(first->text, FormatFixed(frames[i].value, 0));
+        EXPECT_EQ(second->text, FormatFixed(frames[i].value, 0));
+    }
+}
 
 }  // namespace
