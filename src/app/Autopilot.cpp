@@ -110,12 +110,14 @@ void Autopilot::LetGoOfEverything() {
 
 bool Autopilot::Click(GameObject* button) {
     ForgetMarkers();
+    hazards_.Forget();
     return platform::ClickButton(button);
 }
 
 void Autopilot::Walk(int dir) {
     if (dir == heldDir_) return;
     ForgetMarkers();
+    hazards_.Forget();
     if (heldDir_ < 0) platform::ReleaseButton(left_.get(), false);
     if (heldDir_ > 0) platform::ReleaseButton(right_.get(), false);
     heldDir_ = 0;
@@ -375,7 +377,10 @@ void Autopilot::Step(platform::Engine& engine) {
     // The potions panel pauses the game: while it is open nothing else is pressed.
     const int potionPresses = potions_.presses();
     const bool onPotions = potions_.Step(at, health);
-    if (potions_.presses() != potionPresses) ForgetMarkers();  // a press runs game code
+    if (potions_.presses() != potionPresses) {  // a press runs game code
+        ForgetMarkers();
+        hazards_.Forget();
+    }
     if (onPotions) {
         LetGoOfEverything();
         return;

@@ -26,9 +26,17 @@ float Reach(const GameObject& blast) {
 
 }  // namespace
 
+void HazardWatch::FollowRoots(platform::Scene& scene) {
+    const uint64_t frame = scene.time().frameCount;
+    if (&scene == followedScene_ && frame == followedFrame_) return;
+    roots_.Follow(scene.roots());
+    followedScene_ = &scene;
+    followedFrame_ = frame;
+}
+
 int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
     // Blasts and mines are made at the top of the scene, never as children.
-    roots_.Follow(scene.roots());
+    FollowRoots(scene);
     for (auto& followed : roots_.entries()) {
         GameObject* root = followed.object;
         if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.blast) || root->IsDestroying())
@@ -47,7 +55,7 @@ int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
 bool HazardWatch::MineAhead(platform::Scene& scene, Vec3 feet, int dir, float halfWidth, float look) {
     if (dir == 0) return false;
     const float front = feet.x + static_cast<float>(dir) * halfWidth;
-    roots_.Follow(scene.roots());
+    FollowRoots(scene);
     for (auto& followed : roots_.entries()) {
         GameObject* root = followed.object;
         if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.mine) || root->IsDestroying())

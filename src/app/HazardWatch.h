@@ -4,6 +4,8 @@
 // scene, like the rest of the pilot.
 #pragma once
 
+#include <cstdint>
+
 #include "app/ListFollower.h"
 #include "platform/core/Math.h"
 #include "platform/scene/GameObject.h"
@@ -35,6 +37,9 @@ class HazardWatch {
     bool MineAhead(platform::Scene& scene, platform::Vec3 feet, int dir, float halfWidth, float look);
     /// She jumps because of a mine (counted once per jump).
     void JumpedOverMine() { ++counts_.minesJumped; }
+    /// Game code has run since the last question (a button was pressed): the next
+    /// one looks over the roots again even within the same frame.
+    void Forget() { followedFrame_ = kNever; }
 
     const Counts& counts() const { return counts_; }
 
@@ -50,9 +55,18 @@ class HazardWatch {
         platform::ComponentMemo<game::MobMineExplosionSpawn> mine;
     };
 
+    /// Brings the followed roots in line with the scene's, once a frame.
+    void FollowRoots(platform::Scene& scene);
+
+    static constexpr uint64_t kNever = UINT64_MAX;
+
     Counts counts_;
     platform::Ref<platform::GameObject> lastBlast_;
     ListFollower<Seen> roots_;
+    // The scene and frame the roots were last followed in: a second question in the
+    // same frame, with nothing run in between, finds them as they were.
+    const platform::Scene* followedScene_ = nullptr;
+    uint64_t followedFrame_ = kNever;
 };
 
 }  // namespace es::app

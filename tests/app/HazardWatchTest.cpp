@@ -105,4 +105,19 @@ TEST_F(HazardWatchTest, AMineAheadIsSeenOnlyWhileItIsAnActiveRootWithItsCharge) 
     EXPECT_FALSE(Mine());
 }
 
+TEST_F(HazardWatchTest, WithinAFrameTheRootsAreLookedOverOnceUntilTheWatchIsToldToForget) {
+    GameObject* mine = Plain("EnemyMine", 10.0f);
+    mine->AddComponent<es::game::MobMineExplosionSpawn>();
+    Blast("Blast", 5.0f);
+    EXPECT_EQ(WayOut(), -1);
+    EXPECT_TRUE(watch.MineAhead(world.scene(), at, 1, 4.0f, 14.0f)) << "the same frame's look";
+
+    // A press within the frame ran game code that put the mine under another object.
+    mine->SetParent(Plain("Holder", 0.0f));
+    watch.Forget();
+    EXPECT_FALSE(watch.MineAhead(world.scene(), at, 1, 4.0f, 14.0f));
+    EXPECT_EQ(watch.followedRoots(), world.scene().roots().size());
+    EXPECT_FALSE(Mine()) << "and in the next frame";
+}
+
 }  // namespace
