@@ -146,6 +146,7 @@ class Behaviour : public Component {
     friend class Scene;
     bool awoken_ = false;
     bool started_ = false;
+    bool runs_ = false;  // live and started: the frame's passes call it
     bool startQueued_ = false;
     bool inPasses_ = false;
     uint64_t passSeq_ = 0;

@@ -188,6 +188,7 @@ void Scene::RefreshLive(Component& c) {
     if (auto* b = ComponentAs<Behaviour>(&c); b && !b->awoken_) live = false;
     if (live == c.live_) return;
     c.live_ = live;
+    if (auto* b = ComponentAs<Behaviour>(&c)) b->runs_ = live && b->started_;
     c.OnLiveChanged(live);
     if (auto* b = ComponentAs<Behaviour>(&c)) {
         if (live) {
@@ -356,6 +357,7 @@ void Scene::PassList::Remove(const PassEntry& key) {
 }
 
 void Scene::PassList::Merge() {
+    if (running) return;  // a scene cleared from inside a pass: merged once the pass is over
     if (dirty) {
         std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
         dirty = false;
@@ -385,6 +387,7 @@ void Scene::RunStarts() {
         b->startQueued_ = false;
         if (!b->live_ || b->started_) continue;  // re-queued when it goes live again
         b->started_ = true;
+        b->runs_ = true;
         b->Start();
     }
     startScratch_.clear();
@@ -401,11 +404,7 @@ void Scene::RunFixedSteps(Time& time) {
         ++steps;
         time.deltaTime = time.fixedDeltaTime;
         time.inFixedStep = true;
-        const std::vector<PassEntry>& pass = fixedPass_.entries;
-        for (size_t i = 0; i < pass.size(); ++i) {
-            Behaviour* b = pass[i].behaviour;
-            if (b && b->live_ && b->started_) b->FixedUpdate();
-        }
+        RunPass(fixedPass_, [](Behaviour& b) { b.FixedUpdate(); });
         physics_->Step(time.fixedDeltaTime);
         time.inFixedStep = false;
         time.deltaTime = frameDelta;
@@ -683,23 +682,11 @@ void Scene::RunFrame(Time& time) {
     RunStarts();
     RunFixedSteps(time);
     MergePending();
-    {
-        const std::vector<PassEntry>& pass = updatePass_.entries;
-        for (size_t i = 0; i < pass.size(); ++i) {
-            Behaviour* b = pass[i].behaviour;
-            if (b && b->live_ && b->started_) b->Update();
-        }
-    }
+    RunPass(updatePass_, [](Behaviour& b) { b.Update(); });
     RunDelayedCalls(time);
     RunRoutines();
     MergePending();
-    {
-        const std::vector<PassEntry>& pass = latePass_.entries;
-        for (size_t i = 0; i < pass.size(); ++i) {
-            Behaviour* b = pass[i].behaviour;
-            if (b && b->live_ && b->started_) b->LateUpdate();
-        }
-    }
+    RunPass(latePass_, [](Behaviour& b) { b.LateUpdate(); });
     RunDestroys();
     MergePending();
 }

@@ -192,9 +192,22 @@ class Scene {
         std::vector<PassEntry> entries;
         std::vector<PassEntry> pending;
         bool dirty = false;
+        bool running = false;  // a pass is going over `entries`: they stay where they are
         void Merge();
         void Remove(const PassEntry& key);
     };
+    // Calls `hook` on every behaviour of the pass that is live and started. Nothing
+    // moves the entries meanwhile (new ones wait in `pending`, removed ones are
+    // nulled in place, Merge waits), so the walk needs no re-reading of the list.
+    template <class Hook>
+    void RunPass(PassList& pass, Hook hook) {
+        pass.running = true;
+        for (const PassEntry *e = pass.entries.data(), *end = e + pass.entries.size(); e != end; ++e) {
+            Behaviour* b = e->behaviour;
+            if (b && b->runs_) hook(*b);
+        }
+        pass.running = false;
+    }
     PassList fixedPass_;
     PassList updatePass_;
     PassList latePass_;

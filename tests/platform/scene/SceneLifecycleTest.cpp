@@ -1,7 +1,9 @@
 // The frame and creation rules every behaviour relies on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestWorld.h"
@@ -64,6 +66,16 @@ class UpdateOnly : public Behaviour {
 class UpdateAndLate : public UpdateOnly {
     ES_COMPONENT(UpdateAndLate)
     void LateUpdate() override { Log(id + ".Late"); }
+};
+
+// Does something to the scene from inside its own Update.
+class Meddler : public Behaviour {
+    ES_COMPONENT(Meddler)
+    std::function<void()> act;
+    void Update() override {
+        Log("m.Update");
+        if (act) std::exchange(act, nullptr)();
+    }
 };
 
 class LogTest : public ::testing::Test {
@@ -145,6 +157,44 @@ TEST_F(LogTest, EachPassKeepsCreationOrderAmongTheBehavioursThatTakePartInIt) {
     world.Step(1, 0.02f);
     EXPECT_EQ(log, (Strings{"a.Fixed", "b.Fixed", "a.Update", "u.Update", "ul.Update", "b.Update", "a.Late",
                             "ul.Late", "b.Late"}));
+}
+
+TEST_F(LogTest, WhatAnUpdateChangesReachesTheRestOfThePassAtOnce) {
+    auto* meddler = world.Create("m")->AddComponent<Meddler>();
+    Recorder* b = Make("b");
+    Recorder* c = Make("c");
+    Make("d")->logFrames = true;
+    b->logFrames = c->logFrames = true;
+    world.Step();
+    b->SetEnabled(false);
+    world.Step();
+    log.clear();
+    meddler->act = [&] {
+        b->SetEnabled(true);   // started before: updated in this pass, after the meddler
+        c->SetEnabled(false);  // later in the pass: skipped
+        Recorder* e = Make("e");  // born now: its first Update is next frame's
+        e->logFrames = true;
+        world.Spawn(&e->gameObject());
+    };
+    world.Step(1, 0.0f);  // no fixed step in these frames
+    EXPECT_EQ(log, (Strings{"m.Update", "b.OnEnable", "c.OnDisable", "e.Awake", "e.OnEnable", "b.Update",
+                            "d.Update", "b.Late", "d.Late"}));
+    log.clear();
+    world.Step(1, 0.0f);
+    EXPECT_EQ(log, (Strings{"e.Start", "m.Update", "b.Update", "d.Update", "e.Update", "b.Late", "d.Late",
+                            "e.Late"}));
+}
+
+TEST_F(LogTest, ASceneReplacedFromInsideItsUpdateCallsNoMoreOfItsBehaviours) {
+    auto* meddler = world.Create("m")->AddComponent<Meddler>();
+    Make("b")->logFrames = true;
+    world.Step();
+    log.clear();
+    meddler->act = [&] { world.engine().SetScene(std::make_unique<Scene>(world.engine(), "next")); };
+    world.Step(1, 0.0f);
+    EXPECT_EQ(log, (Strings{"m.Update", "b.OnDisable", "b.OnDestroy"}));
+    world.Step(1, 0.0f);
+    EXPECT_EQ(world.scene().name(), "next");
 }
 
 TEST_F(LogTest, RepeatingCallsComeRoundUntilCancelledAndFreedSlotsServeNewCalls) {
@@ -384,4 +434,5 @@ TEST(TimeScale, SurvivesSceneChange) {
 }  // namespace
 
 ES_REGISTER(Recorder)
+ES_REGISTER(Meddler)
 ES_REGISTER(Early)
