@@ -424,6 +424,7 @@ bool PhysicsWorld::Impl::MakeShape(const ColliderShape& s, b2CircleShape& circle
 void PhysicsWorld::Impl::BuildFixture(PhysicsShape& s) {
     Collider2D& c = *s.collider;
     PhysicsBody& pb = *s.body;
+    pb.poseKnown = false;  // the outline's frame is read afresh below
     s.built = true;
     s.trigger = c.isTrigger;
     s.friction = c.friction;

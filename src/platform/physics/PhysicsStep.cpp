@@ -91,6 +91,21 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         }
         PhysicsBody& pb = *bodies[i];
         b2Body* b = pb.body;
+        if (pb.poseKnown) {
+            // A lone fixed collider whose objects kept their transforms is where the
+            // last step left it (it did not move then, or it would be moving now),
+            // in the frame its outline was last found in: only its fields can differ.
+            PhysicsBody::Pose now;
+            if (PoseOf(pb, now) && SamePose(now, pb.lastPose)) {
+                PhysicsShape& s = *pb.shapes[0];
+                if (ShapeChanged(s, true)) {
+                    Rebuild(s, &pb);
+                    pb.poseKnown = PoseOf(pb, pb.lastPose);
+                }
+                continue;
+            }
+            pb.poseKnown = false;
+        }
         const Transform& t = pb.object->transform();
         Vec3 p = t.position();
         Rotation r = t.rotation();
@@ -114,6 +129,8 @@ void PhysicsWorld::Impl::PreStep(float dt) {
                 b->SetAngularVelocity(0.0f);
                 pb.prePos = b->GetPosition();
                 pb.preAngle = b->GetAngle();
+            } else {
+                pb.poseKnown = PoseOf(pb, pb.lastPose);
             }
             continue;
         }
@@ -164,7 +181,7 @@ void PhysicsWorld::Impl::StartMoving(PhysicsBody& pb) {
 }
 
 /// True when the fixture must be rebuilt; friction is updated in place.
-bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s) {
+bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s, bool sameFrame) {
     Collider2D& c = *s.collider;
     if (!s.built) return true;
     if (c.isTrigger != s.trigger) return true;
@@ -176,6 +193,7 @@ bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s) {
                 e->contact->ResetFriction();
     }
     s.friction = c.friction;
+    if (sameFrame && s.fieldsKnown && SameOutlineFields(c, s.fields)) return false;
     const ColliderFrame frame = FrameFor(c, *s.body);
     if (s.fieldsKnown && SameFrame(frame, s.frame) && SameOutlineFields(c, s.fields)) return false;
     ColliderShape now;

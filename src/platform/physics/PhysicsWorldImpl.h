@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -131,6 +132,19 @@ struct PhysicsBody : PoolAllocated {
     // for telling whether a step can carry it through something.
     float minHalfExtent = b2_maxFloat;
     float maxHalfExtent = 0.0f;
+    // A lone fixed collider on a child of an object at the top of the scene
+    // (a level's walls, platforms and zones): the local transforms of both
+    // objects as the last step found them (valid while `poseKnown`). The same
+    // again put the collider at the same place, with the same outline frame, so
+    // the step need not compose its world position and frame again to tell.
+    struct Pose {
+        const GameObject* parent = nullptr;
+        Vec3 position, parentPosition;
+        Rotation rotation, parentRotation;
+        Vec3 scale, parentScale;
+    };
+    bool poseKnown = false;
+    Pose lastPose;
     // What RefreshMass last derived from the body's fixtures: the half-widths
     // above (valid while `measured`) and the fixtures' own mass, centre and
     // inertia (while `massMeasured` too). Only making or destroying a fixture
@@ -487,7 +501,37 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     void StartMoving(PhysicsBody& pb);
 
     /// True when the fixture must be rebuilt; friction is updated in place.
-    bool ShapeChanged(PhysicsShape& s);
+    /// `sameFrame`: the collider's frame is known to be the one its outline was
+    /// last built or found unchanged in.
+    bool ShapeChanged(PhysicsShape& s, bool sameFrame = false);
+
+    /// The pose of a lone fixed collider that the step can keep (see PhysicsBody::Pose),
+    /// or false when its body is not one.
+    static bool PoseOf(const PhysicsBody& pb, PhysicsBody::Pose& out) {
+        if (pb.rb || pb.moving || pb.shapes.size() != 1) return false;
+        const GameObject& go = *pb.object;
+        const GameObject* parent = go.parent();
+        if (!parent || parent->parent() || &pb.shapes[0]->collider->gameObject() != &go) return false;
+        const Transform& t = go.transform();
+        const Transform& pt = parent->transform();
+        out.parent = parent;
+        out.position = t.localPosition();
+        out.rotation = t.localRotation();
+        out.scale = t.localScale();
+        out.parentPosition = pt.localPosition();
+        out.parentRotation = pt.localRotation();
+        out.parentScale = pt.localScale();
+        return true;
+    }
+    /// Bit for bit the same pose (a zero that changed its sign counts as a change).
+    static bool SamePose(const PhysicsBody::Pose& a, const PhysicsBody::Pose& b) {
+        return a.parent == b.parent && std::memcmp(&a.position, &b.position, sizeof(Vec3)) == 0 &&
+               std::memcmp(&a.parentPosition, &b.parentPosition, sizeof(Vec3)) == 0 &&
+               std::memcmp(&a.rotation, &b.rotation, sizeof(Rotation)) == 0 &&
+               std::memcmp(&a.parentRotation, &b.parentRotation, sizeof(Rotation)) == 0 &&
+               std::memcmp(&a.scale, &b.scale, sizeof(Vec3)) == 0 &&
+               std::memcmp(&a.parentScale, &b.parentScale, sizeof(Vec3)) == 0;
+    }
 
     void PostStep(float dt);
 

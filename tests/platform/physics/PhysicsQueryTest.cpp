@@ -179,11 +179,92 @@ TEST_F(PhysicsWorldTest, AColliderFollowsTheScaleOfEveryObjectAboveItToTheTopOfT
             chain[std::min(colliderLevel, 3)]->AddComponent<BoxCollider2D>();
             StepOnce();
             const Vec2 at{x + 1.8f, 0.0f};
-            SCOPED_TRACE(testing::Message() << "collider at level " << colliderLevel << ", scaled " << scaled);
+            SCOPED_TRACE(testing::Message()
+                         << "collider at level " << colliderLevel << ", scaled " << scaled);
             EXPECT_TRUE(physics().OverlapCircle(at, 0.05f).empty());
             chain[scaled]->transform().SetLocalScale({4.0f, 1.0f, 1.0f});
             StepOnce();
             EXPECT_EQ(physics().OverlapCircle(at, 0.05f).size(), 1u);
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, AFixedColliderUnderALevelObjectFollowsEveryChangeAfterQuietSteps) {
+    // A wall (no body) on a child of a level object, left alone for a few steps,
+    // then one thing changes; it must be found where the change put it, then and
+    // in the quiet steps after.
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& level, GameObject& wall, BoxCollider2D& box, GameObject& other);
+        Vec2 probe;  // inside the wall after the change, outside it before (from the level's place)
+    };
+    const Case cases[] = {
+        {"level position",
+         [](GameObject& l, GameObject&, BoxCollider2D&, GameObject&) {
+             l.transform().SetLocalPosition(l.transform().localPosition() + Vec3{3.0f, 0.0f, 0.0f});
+         },
+         {6.0f, 0.0f}},
+        {"level rotation",
+         [](GameObject& l, GameObject&, BoxCollider2D&, GameObject&) {
+             l.transform().SetLocalRotation({0.0f, 0.0f, 90.0f});
+         },
+         {-0.2f, 2.0f}},
+        {"level scale",
+         [](GameObject& l, GameObject&, BoxCollider2D&, GameObject&) {
+             l.transform().SetLocalScale({2.0f, 1.0f, 1.0f});
+         },
+         {6.0f, 0.0f}},
+        {"wall position",
+         [](GameObject&, GameObject& w, BoxCollider2D&, GameObject&) {
+             w.transform().SetLocalPosition({2.0f, 3.0f, 0.0f});
+         },
+         {2.0f, 3.0f}},
+        {"wall rotation",
+         [](GameObject&, GameObject& w, BoxCollider2D&, GameObject&) {
+             w.transform().SetLocalRotation({0.0f, 0.0f, 90.0f});
+         },
+         {2.0f, 1.2f}},
+        {"wall scale",
+         [](GameObject&, GameObject& w, BoxCollider2D&, GameObject&) {
+             w.transform().SetLocalScale({1.0f, 3.0f, 1.0f});
+         },
+         {2.0f, 1.2f}},
+        {"box size",
+         [](GameObject&, GameObject&, BoxCollider2D& b, GameObject&) {
+             b.size = {3.0f, 3.0f, 0.0f};
+         },
+         {2.0f, 1.2f}},
+        {"box offset",
+         [](GameObject&, GameObject&, BoxCollider2D& b, GameObject&) {
+             b.offset = {0.0f, 2.0f, 0.0f};
+         },
+         {2.0f, 2.0f}},
+        {"new parent",
+         [](GameObject&, GameObject& w, BoxCollider2D&, GameObject& o) { w.SetParent(&o, false); },
+         {2.0f, 50.0f}},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 100.0f;
+        GameObject* level = world.Create("level");
+        level->transform().SetPosition({x, 0.0f, 0.0f});
+        GameObject* other = world.Create("other");
+        other->transform().SetPosition({x, 50.0f, 0.0f});
+        GameObject* wall = world.Create("wall", level);
+        wall->transform().SetLocalPosition({2.0f, 0.0f, 0.0f});
+        auto* box = wall->AddComponent<BoxCollider2D>();
+        box->size = {3.0f, 1.0f, 0.0f};
+        StepOnce();
+        StepOnce();
+        StepOnce();
+        const Vec2 at{x + c.probe.x, c.probe.y};
+        ASSERT_TRUE(physics().OverlapCircle(at, 0.05f).empty());
+        ASSERT_EQ(physics().OverlapCircle({x + 2.0f, 0.0f}, 0.05f).size(), 1u);
+        c.change(*level, *wall, *box, *other);
+        for (int quiet = 0; quiet < 3; ++quiet) {
+            StepOnce();
+            EXPECT_EQ(physics().OverlapCircle(at, 0.05f).size(), 1u) << "step " << quiet;
         }
     }
 }
