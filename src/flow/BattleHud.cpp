@@ -55,7 +55,7 @@ void BattleHud::Start() {
 
 void BattleHud::WatchSpawners(const platform::GameObject& object) {
     for (const auto& c : object.components())
-        if (auto* spawner = dynamic_cast<WaveSpawner*>(c.get()); spawner && spawner->IsLive())
+        if (auto* spawner = platform::ComponentAs<WaveSpawner>(c.get()); spawner && spawner->IsLive())
             clocks_.push_back({spawner, spawner->Timer});
     for (const platform::GameObject* child : object.children()) WatchSpawners(*child);
 }
