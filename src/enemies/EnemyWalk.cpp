@@ -190,7 +190,8 @@ void EnemyWalk::Update() {
     }
 }
 
-void EnemyWalk::ReadPauseFromAttackTrigger() {
+// Both run once per enemy and frame from Update only: kept in line with it.
+[[gnu::always_inline]] inline void EnemyWalk::ReadPauseFromAttackTrigger() {
     if (InControll) {
         // A controlled enemy hunts the nearest living enemy, chosen anew each frame.
         target = FindPrey(*this);
@@ -318,7 +319,7 @@ constexpr size_t kEffectsBeforePause = 4;
 
 }  // namespace
 
-void EnemyWalk::RunTimedEffects(float dt) {
+[[gnu::always_inline]] inline void EnemyWalk::RunTimedEffects(float dt) {
     // Most frames run none: the flags are looked at here, where the table is known.
     for (size_t i = 0; i < kEffectsBeforePause; ++i)
         if (this->*kTimedEffects[i].activator) RunTimedEffect(kTimedEffects[i], dt);
