@@ -418,8 +418,27 @@ private:
 		e_fixedRotationFlag	= 0x0010,
 		e_enabledFlag		= 0x0020,
 		e_toiFlag			= 0x0040,
-		e_boxedStillFlag	= 0x0080	// Emberstaff: see m_boxedXf
+		e_boxedStillFlag	= 0x0080,	// Emberstaff: see m_boxedXf
+		e_placedFlag		= 0x0100	// Emberstaff: SetTransform since its island's last solve
 	};
+
+	// Emberstaff: what of a body an island's solve reads, and the transform it
+	// leaves (see b2Island::IsResting).
+	struct b2RestState
+	{
+		b2Vec2 c;
+		float a;
+		b2Vec2 v;
+		float w;
+		b2Transform xf;
+		b2Vec2 force;
+		float torque;
+		float mass, invMass, invI;
+		float gravityScale, linearDamping, angularDamping;
+		b2Vec2 localCenter;
+		int32 type;
+	};
+	void ReadRestState(b2RestState* state) const;
 
 	b2Body(const b2BodyDef* bd, b2World* world);
 	~b2Body();
@@ -456,6 +475,18 @@ private:
 	// by SetTransform and then do not move in the step). Creating or destroying
 	// a fixture's entries clears the flag.
 	b2Transform m_boxedXf;
+
+	// Emberstaff: the body's state at the end of the last solve of its island
+	// that left every body and impulse as it found them, with the mark of that
+	// solve, the body's place in the island, the island's size and whether its
+	// positions were solved; a mark of 0 is none. Static bodies, shared by many
+	// islands, keep their state at the start of the step in m_rest instead.
+	b2RestState m_rest;
+	uint32 m_restStamp;
+	int32 m_restIndex;
+	int32 m_restBodyCount;
+	int32 m_restContactCount;
+	bool m_restPositionSolved;
 
 	b2Vec2 m_linearVelocity;
 	float m_angularVelocity;

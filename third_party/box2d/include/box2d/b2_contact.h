@@ -171,6 +171,7 @@ protected:
 	friend class b2ContactSolver;
 	friend class b2Body;
 	friend class b2Fixture;
+	friend class b2Island;
 
 	// Flags stored in m_flags
 	enum
@@ -247,6 +248,15 @@ protected:
 	// Emberstaff: the bodies' transforms of the last evaluation, see e_evaluatedFlag.
 	b2Transform m_evaluatedXfA;
 	b2Transform m_evaluatedXfB;
+
+	// Emberstaff: the mark of the last solve of this contact's island that
+	// changed nothing, the contact's place in that island, how many impulses
+	// the listener was told of, and the solver's settings then (0: none; an
+	// evaluation of the manifold or a solve that changed something clears it).
+	uint32 m_restStamp;
+	int32 m_restIndex;
+	int32 m_restReportCount;
+	float m_restSettings[4];	// friction, restitution, threshold, tangent speed
 };
 
 /// Emberstaff: b2Contact::Update passes over the evaluation of a contact whose

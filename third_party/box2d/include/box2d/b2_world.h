@@ -181,6 +181,14 @@ public:
 	void SetKeepStillBoxes(bool flag) { m_keepStillBoxes = flag; }
 	bool GetKeepStillBoxes() const { return m_keepStillBoxes; }
 
+	/// Emberstaff: an island at rest (its last solve changed no body and no
+	/// impulse, bit for bit, and nothing of it has changed since) is not solved
+	/// again: the solve would compute the same numbers and again change nothing
+	/// (see b2Island::IsResting). On by default; off only to compare against
+	/// solving every island.
+	void SetKeepRestingIslands(bool flag) { m_keepRestingIslands = flag; }
+	bool GetKeepRestingIslands() const { return m_keepRestingIslands; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -280,6 +288,21 @@ private:
 	bool m_continuousBulletsOnly = false;  // Emberstaff, see SetContinuousForBulletsOnly
 	bool m_stopAtFixedPoint = true;  // Emberstaff, see SetStopAtFixedPoint
 	bool m_keepStillBoxes = true;  // Emberstaff, see SetKeepStillBoxes
+	bool m_keepRestingIslands = true;  // Emberstaff, see SetKeepRestingIslands
+	// Emberstaff: marks of islands at rest (see b2Island::IsResting): the last
+	// mark given, the oldest one still good, and what the last step's solve
+	// was given (a change of any of it ages every mark).
+	uint32 m_restStampCount = 0;
+	uint32 m_restEpoch = 1;
+	bool m_restSolved = false;
+	float m_restDt = 0.0f, m_restDtRatio = 0.0f;
+	int32 m_restVelocityIterations = 0, m_restPositionIterations = 0;
+	bool m_restWarmStarting = false, m_restStopAtFixedPoint = false, m_restBlockSolve = false;
+	bool m_restAllowSleep = false;
+	b2Vec2 m_restGravity = b2Vec2(0.0f, 0.0f);
+	void AgeRestingMarks(const b2TimeStep& step);
+	/// A static body moved or changed: every mark so far is too old.
+	void AgeRestingMarksNow() { m_restEpoch = m_restStampCount + 1; }
 	bool m_subStepping;
 
 	bool m_stepComplete;

@@ -139,6 +139,7 @@ b2Contact::b2Contact(b2Fixture* fA, int32 indexA, b2Fixture* fB, int32 indexB)
 	m_indexB = indexB;
 
 	m_manifold.pointCount = 0;
+	m_restStamp = 0;	// Emberstaff
 
 	m_prev = nullptr;
 	m_next = nullptr;
@@ -195,6 +196,7 @@ void b2Contact::Update(b2ContactListener* listener)
 		// Sensors don't generate manifolds.
 		m_manifold.pointCount = 0;
 		m_flags &= ~e_evaluatedFlag;	// Emberstaff
+		m_restStamp = 0;
 	}
 	else if ((m_flags & e_evaluatedFlag) && g_b2KeepSameContacts &&
 			 memcmp(&xfA, &m_evaluatedXfA, sizeof(b2Transform)) == 0 &&
@@ -215,6 +217,7 @@ void b2Contact::Update(b2ContactListener* listener)
 		touching = m_manifold.pointCount > 0;
 
 		// Emberstaff: remembered for the shortcut above.
+		m_restStamp = 0;
 		m_evaluatedXfA = xfA;
 		m_evaluatedXfB = xfB;
 		if (m_manifold.pointCount < 2 || m_manifold.points[0].id.key != m_manifold.points[1].id.key)

@@ -654,8 +654,9 @@ bool b2ContactSolver::SolveVelocityConstraints()
 	return changed;
 }
 
-void b2ContactSolver::StoreImpulses()
+bool b2ContactSolver::StoreImpulses()
 {
+	bool changed = false;	// Emberstaff: bit for bit, see b2Island::IsResting
 	for (int32 i = 0; i < m_count; ++i)
 	{
 		b2ContactVelocityConstraint* vc = m_velocityConstraints + i;
@@ -663,10 +664,16 @@ void b2ContactSolver::StoreImpulses()
 
 		for (int32 j = 0; j < vc->pointCount; ++j)
 		{
+			if (b2SameBits(manifold->points[j].normalImpulse, vc->points[j].normalImpulse) == false ||
+				b2SameBits(manifold->points[j].tangentImpulse, vc->points[j].tangentImpulse) == false)
+			{
+				changed = true;
+			}
 			manifold->points[j].normalImpulse = vc->points[j].normalImpulse;
 			manifold->points[j].tangentImpulse = vc->points[j].tangentImpulse;
 		}
 	}
+	return changed;
 }
 
 struct b2PositionSolverManifold

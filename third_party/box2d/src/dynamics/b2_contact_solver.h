@@ -82,7 +82,7 @@ public:
 	void WarmStart();
 	/// Emberstaff: true when the pass changed a velocity or an impulse.
 	bool SolveVelocityConstraints();
-	void StoreImpulses();
+	bool StoreImpulses();	// Emberstaff: true when an impulse changed
 
 	bool SolvePositionConstraints();
 	bool SolveTOIPositionConstraints(int32 toiIndexA, int32 toiIndexB);

@@ -37,6 +37,7 @@
 #include "box2d/b2_time_of_impact.h"
 #include "box2d/b2_timer.h"
 #include "box2d/b2_world.h"
+#include <string.h>
 
 #include <new>
 
@@ -390,6 +391,36 @@ void b2World::SetAllowSleeping(bool flag)
 	}
 }
 
+extern B2_API bool g_blockSolve;
+
+// Emberstaff: every mark of an island at rest was given for a solve with the
+// step's settings, gravity and sleeping of its time, and with the static
+// bodies where they were then. When any of it is not as at the last step, no
+// mark older than now is good any more.
+void b2World::AgeRestingMarks(const b2TimeStep& step)
+{
+	const bool same = m_restSolved && b2SameBits(step.dt, m_restDt) && b2SameBits(step.dtRatio, m_restDtRatio) &&
+					  step.velocityIterations == m_restVelocityIterations &&
+					  step.positionIterations == m_restPositionIterations &&
+					  step.warmStarting == m_restWarmStarting && step.stopAtFixedPoint == m_restStopAtFixedPoint &&
+					  g_blockSolve == m_restBlockSolve && m_allowSleep == m_restAllowSleep &&
+					  b2SameBits(m_gravity.x, m_restGravity.x) && b2SameBits(m_gravity.y, m_restGravity.y);
+	if (same == false)
+	{
+		m_restEpoch = m_restStampCount + 1;
+	}
+	m_restSolved = true;
+	m_restDt = step.dt;
+	m_restDtRatio = step.dtRatio;
+	m_restVelocityIterations = step.velocityIterations;
+	m_restPositionIterations = step.positionIterations;
+	m_restWarmStarting = step.warmStarting;
+	m_restStopAtFixedPoint = step.stopAtFixedPoint;
+	m_restBlockSolve = g_blockSolve;
+	m_restAllowSleep = m_allowSleep;
+	m_restGravity = m_gravity;
+}
+
 // Find islands, integrate and solve constraints, solve position constraints
 void b2World::Solve(const b2TimeStep& step)
 {
@@ -403,6 +434,8 @@ void b2World::Solve(const b2TimeStep& step)
 					m_jointCount,
 					&m_stackAllocator,
 					m_contactManager.m_contactListener);
+
+	AgeRestingMarks(step);	// Emberstaff
 
 	// Clear all the island flags.
 	for (b2Body* b = m_bodyList; b; b = b->m_next)
@@ -536,7 +569,31 @@ void b2World::Solve(const b2TimeStep& step)
 		}
 
 		b2Profile profile;
-		island.Solve(&profile, step, m_gravity, m_allowSleep);
+		// Emberstaff: an island at rest is not solved again; one that may come
+		// to rest (contacts, no joints, no body put in place since its last
+		// solve) is watched for it. See b2Island::IsResting.
+		if (m_keepRestingIslands && island.m_contactCount > 0 && island.m_bodies[0]->m_restStamp >= m_restEpoch &&
+			island.IsResting(m_restEpoch))
+		{
+			island.KeepResting(step, m_allowSleep);
+			profile.solveInit = 0.0f;
+			profile.solveVelocity = 0.0f;
+			profile.solvePosition = 0.0f;
+		}
+		else
+		{
+			const bool watch = m_keepRestingIslands && island.m_contactCount > 0 && island.m_jointCount == 0 &&
+							   island.TakePlacedBodies() == false;
+			island.m_staticMoved = false;
+			if (island.Solve(&profile, step, m_gravity, m_allowSleep, watch ? m_restStampCount + 1 : 0))
+			{
+				++m_restStampCount;
+			}
+			if (island.m_staticMoved)
+			{
+				m_restEpoch = m_restStampCount + 1;
+			}
+		}
 		m_profile.solveInit += profile.solveInit;
 		m_profile.solveVelocity += profile.solveVelocity;
 		m_profile.solvePosition += profile.solvePosition;
@@ -742,6 +799,13 @@ void b2World::SolveTOI(const b2TimeStep& step)
 		b2Sweep backup1 = bA->m_sweep;
 		b2Sweep backup2 = bB->m_sweep;
 
+		// Emberstaff: a static body moved by the sweep ages the marks of
+		// islands at rest (see b2Island::IsResting).
+		if (bA->m_type == b2_staticBody || bB->m_type == b2_staticBody)
+		{
+			AgeRestingMarksNow();
+		}
+
 		bA->Advance(minAlpha);
 		bB->Advance(minAlpha);
 
@@ -874,7 +938,12 @@ void b2World::SolveTOI(const b2TimeStep& step)
 		subStep.positionIterations = 20;
 		subStep.velocityIterations = step.velocityIterations;
 		subStep.warmStarting = false;
+		island.m_staticMoved = false;
 		island.SolveTOI(subStep, bA->m_islandIndex, bB->m_islandIndex);
+		if (island.m_staticMoved)
+		{
+			AgeRestingMarksNow();	// Emberstaff
+		}
 
 		// Reset island flags and synchronize broad-phase proxies.
 		for (int32 i = 0; i < island.m_bodyCount; ++i)
@@ -1248,6 +1317,7 @@ void b2World::ShiftOrigin(const b2Vec2& newOrigin)
 	{
 		return;
 	}
+	AgeRestingMarksNow();	// Emberstaff: static bodies move
 
 	for (b2Body* b = m_bodyList; b; b = b->m_next)
 	{
