@@ -29,6 +29,7 @@ void PhysicsWorld::Impl::RemoveProxy(PhysicsShape& s) {
     t.members[s.treeSlot] = last;
     last->treeSlot = s.treeSlot;
     t.members.pop_back();
+    t.listedStale = true;
     s.proxy = -1;
     s.tree = -1;
 }
@@ -64,6 +65,7 @@ void PhysicsWorld::Impl::Refresh(QueryTree& t) {
         }
     }
     t.stale = false;
+    t.listedStale = true;  // the boxes may have moved
 }
 
 void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
@@ -188,8 +190,8 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
         const Impl::QueryTree* t = w.FreshTree(index);
         if (!t) return;
         if (t->members.size() <= kListedShapes) {
-            for (PhysicsShape* s : t->members)
-                if (b2TestOverlap(w.CurrentBox(*s), near)) q.Visit(s);
+            for (const Impl::Listed& l : w.ListedOf(index))
+                if (b2TestOverlap(l.box, near)) q.Visit(l.shape);
             return;
         }
         q.tree = &t->tree;

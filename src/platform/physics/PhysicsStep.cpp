@@ -43,6 +43,8 @@ PhysicsWorld::Impl::~Impl() {
             if (s->proxy >= 0) t->tree.DestroyProxy(s->proxy);
         t->members.clear();
         t->stale = false;
+        t->listed.clear();
+        t->listedStale = true;
         if (spare.size() < 2 * kLayerTrees) spare.push_back(std::move(t));
     }
     for (auto& b : bodies) {
@@ -159,14 +161,6 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         if (rb.bodyType != BodyType2D::Static) UpdateContinuous(pb, after, dt);
     }
     if (kickNeeded) Kick();
-}
-
-void PhysicsWorld::Impl::UpdateContinuous(PhysicsBody& pb, b2Vec2 velocityAfter, float dt) {
-    b2Body* b = pb.body;
-    const float speed = std::max(b->GetLinearVelocity().Length(), velocityAfter.Length()) +
-                        std::fabs(b->GetAngularVelocity()) * pb.maxHalfExtent;
-    const bool sweep = speed * dt > 0.5f * pb.minHalfExtent;
-    if (b->IsBullet() != sweep) b->SetBullet(sweep);
 }
 
 void PhysicsWorld::Impl::StartMoving(PhysicsBody& pb) {

@@ -381,10 +381,21 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // fixtures entered, moved ones refreshed) by the first query that reads it
     // after a change, so layers nobody asks about (most of a crowd's, with their
     // regions pulsing on and off) cost nothing per step.
+    /// A shape and its box, as a layer read without its tree lists them.
+    struct Listed {
+        b2AABB box;
+        PhysicsShape* shape;
+    };
     struct QueryTree {
         b2DynamicTree tree;
         std::vector<PhysicsShape*> members;
         bool stale = false;
+        // The members with their boxes side by side, for a layer of few shapes
+        // that circle queries look through one by one (the floor under every
+        // enemy's ground probe): made again once the members or their boxes
+        // may have changed (valid while not `listedStale`).
+        std::vector<Listed> listed;
+        bool listedStale = true;
     };
 
     QueryTree& Tree(int index) {
@@ -425,6 +436,17 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     }
     /// Enters new members in the tree and moves those that left their entries.
     void Refresh(QueryTree& t);
+    /// The members of the fresh tree of `index` with their boxes where they are now.
+    const std::vector<Listed>& ListedOf(int index) {
+        QueryTree& t = *trees[static_cast<size_t>(index)];
+        if (t.listedStale) {
+            t.listed.clear();
+            if (t.listed.capacity() < kListedShapes) t.listed.reserve(kListedShapes);
+            for (PhysicsShape* s : t.members) t.listed.push_back({CurrentBox(*s), s});
+            t.listedStale = false;
+        }
+        return t.listed;
+    }
     const b2DynamicTree* QueryTreeFor(int index) {
         const QueryTree* t = FreshTree(index);
         return t ? &t->tree : nullptr;
@@ -496,7 +518,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     /// Sweeps the body in this step (Box2D's continuous collision) only if the
     /// step may carry it further than half its thinnest half-width: slower bodies
     /// cannot pass through anything, and sweeping them is most of the cost.
-    void UpdateContinuous(PhysicsBody& pb, b2Vec2 velocityAfter, float dt);
+    /// Asked of every moving body every step: in line with the step's loop.
+    static void UpdateContinuous(PhysicsBody& pb, b2Vec2 velocityAfter, float dt) {
+        b2Body* b = pb.body;
+        const float speed = std::max(b->GetLinearVelocity().Length(), velocityAfter.Length()) +
+                            std::fabs(b->GetAngularVelocity()) * pb.maxHalfExtent;
+        const bool sweep = speed * dt > 0.5f * pb.minHalfExtent;
+        if (b->IsBullet() != sweep) b->SetBullet(sweep);
+    }
 
     void StartMoving(PhysicsBody& pb);
 
@@ -555,10 +584,6 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // layer it reads without its tree (see SenseRegions). The pass's scratch
     // lists are the thread's, not the world's (SenseScratch): they keep their
     // room from one battle to the next.
-    struct Listed {
-        b2AABB box;
-        PhysicsShape* shape;
-    };
     /// A region's box where the pass finds it, and the box a listed shape's must meet.
     struct Placed {
         b2AABB box;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics.h"
@@ -416,6 +417,46 @@ TEST_F(PhysicsWorldTest, OverlapCircleMeetsBoxEdgesCornersAndCircles) {
 // A layer of a few shapes is looked through one by one, a crowded one through
 // its tree: the same circle finds the same colliders either way, touching
 // ones included.
+TEST(OverlapCircleLayers, AQueryBetweenStepsSeesCollidersSwitchedSinceTheLastQuery) {
+    // Asked again and again in one frame while colliders come and go, and again in
+    // the next battle's world (which takes over the last one's emptied trees).
+    auto names = [](const std::vector<Collider2D*>& found) {
+        std::string out;
+        for (const Collider2D* c : found) out += c->gameObject().name();
+        return out;
+    };
+    {
+        TestWorld world;
+        PhysicsWorld& physics = world.scene().physics();
+        auto box = [&](const char* name, float x) {
+            GameObject* go = world.Create(name);
+            go->transform().SetPosition({x, 0.0f, 0.0f});
+            auto* c = go->AddComponent<BoxCollider2D>();
+            c->size = {2.0f, 2.0f, 0.0f};
+            return c;
+        };
+        BoxCollider2D* a = box("a", 0.0f);
+        BoxCollider2D* b = box("b", 1.5f);
+        b->SetEnabled(false);
+        world.Step(1, Time::kFixedDeltaTime);
+        EXPECT_EQ(names(physics.OverlapCircle({0.8f, 0.0f}, 0.1f)), "a");
+        b->SetEnabled(true);
+        EXPECT_EQ(names(physics.OverlapCircle({0.8f, 0.0f}, 0.1f)), "ab");
+        a->SetEnabled(false);
+        EXPECT_EQ(names(physics.OverlapCircle({0.8f, 0.0f}, 0.1f)), "b");
+        a->SetEnabled(true);
+        b->SetEnabled(false);
+        EXPECT_EQ(names(physics.OverlapCircle({0.8f, 0.0f}, 0.1f)), "a");
+    }
+    TestWorld next;
+    GameObject* go = next.Create("c");
+    go->transform().SetPosition({20.0f, 0.0f, 0.0f});
+    go->AddComponent<BoxCollider2D>();
+    next.Step(1, Time::kFixedDeltaTime);
+    EXPECT_EQ(names(next.scene().physics().OverlapCircle({0.8f, 0.0f}, 0.1f)), "");
+    EXPECT_EQ(names(next.scene().physics().OverlapCircle({20.0f, 0.0f}, 0.1f)), "c");
+}
+
 TEST(OverlapCircleLayers, FewAndManyShapesGiveTheSameAnswers) {
     struct Probe {
         Vec2 at;
