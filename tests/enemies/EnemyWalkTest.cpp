@@ -135,6 +135,52 @@ TEST_F(EnemyWalkTest, AGoalHangingFromTheEnemyIsMeasuredWhereItsStepTookIt) {
     EXPECT_FALSE(e.walk->Idle);
 }
 
+// The step towards the goal lands exactly where the plain rule puts it: a move of
+// moveSpeed * dt along the flat line to the goal, or onto the goal when that is
+// nearer, whatever the depths of the two.
+struct StepCase {
+    const char* what;
+    Vec3 enemy;
+    Vec3 goal;
+    float moveSpeed;
+};
+
+class EnemyWalkStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(EnemyWalkStepTest, StepLandsWhereThePlainRulePutsIt) {
+    const StepCase c = GetParam();
+    SCOPED_TRACE(c.what);
+    TestWorld world;
+    world.Create("Character")->transform().SetPosition(c.goal);
+    GameObject* enemy = world.Create("Walker");
+    enemy->transform().SetPosition(c.enemy);
+    auto* walk = enemy->AddComponent<EnemyWalk>();
+    walk->moveSpeed = c.moveSpeed;
+    walk->distance = 1e9f;
+    world.Step(1, kDt);
+
+    const Vec2 from = c.enemy.xy();
+    const Vec2 delta = c.goal.xy() - from;
+    const float length = delta.Length();
+    const float step = c.moveSpeed * kDt;
+    const Vec2 expected = length <= step || length == 0.0f ? c.goal.xy() : from + delta * (step / length);
+    const Vec3 at = enemy->transform().position();
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    EXPECT_EQ(at.z, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, EnemyWalkStepTest,
+    ::testing::Values(
+        StepCase{"same depth", {0.0f, 0.0f, 0.0f}, {100.0f, 3.0f, 0.0f}, 15.0f},
+        StepCase{"the enemy deeper", {0.0f, 0.0f, 5.0f}, {60.0f, -40.0f, -2.0f}, 15.0f},
+        StepCase{"the goal deeper", {10.0f, 7.0f, 0.0f}, {-50.0f, 20.0f, 9.0f}, 15.0f},
+        StepCase{"a depth too small to square", {0.0f, 0.0f, 1e-30f}, {50.0f, 10.0f, 0.0f}, 15.0f},
+        StepCase{"far from the origin", {1000.25f, -333.3f, 0.0f}, {1100.5f, -300.1f, 0.0f}, 15.0f},
+        StepCase{"a step past the goal", {0.0f, 0.0f, 0.0f}, {30.0f, 40.0f, 0.0f}, 5000.0f},
+        StepCase{"a step past a deeper goal", {0.0f, 0.0f, 2.0f}, {30.0f, -40.0f, 0.0f}, 5000.0f}));
+
 TEST_F(EnemyWalkTest, TargetThatIsGoneStopsTheChase) {
     GameObject* heroine = Heroine({-100.0f, 0.0f, 0.0f});
     EnemyParts e = Enemy();
