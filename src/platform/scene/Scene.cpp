@@ -281,7 +281,7 @@ const std::vector<GameObject*>* Scene::IndexFind(const ObjectIndex& index, std::
 
 // ---- look-ups ----------------------------------------------------------------------------
 
-GameObject* Scene::Find(std::string_view nameOrPath) const {
+GameObject* Scene::FindByPath(std::string_view nameOrPath) const {
     if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
     // A name an object has (or had) is answered from the index; the text of one
     // with a '/' in it is read as a path, like any other.

@@ -62,8 +62,14 @@ class Scene {
     void Destroy(Component* component, float delay = 0.0f);
 
     // ---- look-ups (active objects only, as the game expects) ---------------------
-    /// By name, or by a path from a root ("Canvas/LvlText").
-    GameObject* Find(std::string_view nameOrPath) const;
+    /// By name, or by a path from a root ("Canvas/LvlText"). Inline: behaviours ask for
+    /// the same few names every frame, and a name is answered from the index.
+    GameObject* Find(std::string_view nameOrPath) const {
+        const Name* name = Names::Lookup(nameOrPath);
+        if (!name || name->hasSlash) return FindByPath(nameOrPath);
+        if (name->id >= byName_.size() || byName_[name->id].empty()) return nullptr;
+        return byName_[name->id].front();
+    }
     GameObject* FindWithTag(std::string_view tag) const;
     /// The first T on the active object named (or at the path) `nameOrPath`, or null.
     template <class T>
@@ -164,6 +170,9 @@ class Scene {
     static void IndexRemove(ObjectIndex& index, const Name& key, GameObject& object,
                             size_t GameObject::*slot);
     static const std::vector<GameObject*>* IndexFind(const ObjectIndex& index, std::string_view key);
+    // Find for everything but a plain name some object has had: a path, or a text with
+    // a leading '/'.
+    GameObject* FindByPath(std::string_view nameOrPath) const;
     void FreeTree(GameObject& object);
 
     Engine& engine_;

@@ -368,6 +368,8 @@ TEST(SceneLookup, TagsNamesAndPaths) {
     world.Step();
     EXPECT_EQ(world.scene().Find("Canvas/LvlText"), lvl);
     EXPECT_EQ(world.scene().Find("LvlText"), lvl);
+    EXPECT_EQ(world.scene().Find("/Canvas/LvlText"), lvl);
+    EXPECT_EQ(world.scene().Find("/Knight"), e1);
     EXPECT_EQ(world.scene().FindWithTag("Enemy"), e1);
     EXPECT_EQ(world.scene().FindGameObjectsWithTag("Enemy").size(), 2u);
     e1->SetActive(false);  // inactive objects are not found
@@ -381,6 +383,22 @@ TEST(SceneLookup, TagsNamesAndPaths) {
     world.scene().Destroy(e2);
     world.Step();
     EXPECT_EQ(world.scene().Find("Knight"), nullptr);
+}
+
+TEST(SceneLookup, ANameOrTagAskedForBeforeAnyObjectHadItIsFoundOnceOneHasIt) {
+    TestWorld world;
+    for (int frame = 0; frame < 3; ++frame) {  // asked from the same place every frame
+        EXPECT_EQ(world.scene().FindWithTag("SceneLookup Mark"), nullptr);
+        EXPECT_EQ(world.scene().Find("SceneLookup Boss"), nullptr);
+        EXPECT_TRUE(world.scene().FindGameObjectsWithTag("SceneLookup Mark").empty());
+        world.Step();
+    }
+    GameObject* boss = world.Create("SceneLookup Boss");
+    boss->SetTag("SceneLookup Mark");
+    world.Step();
+    EXPECT_EQ(world.scene().FindWithTag("SceneLookup Mark"), boss);
+    EXPECT_EQ(world.scene().Find("SceneLookup Boss"), boss);
+    EXPECT_EQ(world.scene().FindGameObjectsWithTag("SceneLookup Mark").size(), 1u);
 }
 
 TEST(SceneLookup, LongNamesNamesWithASlashAndRenames) {
