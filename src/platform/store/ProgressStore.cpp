@@ -302,12 +302,7 @@ const std::string& StoreKey::name() const {
 // ---- the store ---------------------------------------------------------------------
 
 struct ProgressStore::Impl {
-    struct Slot {
-        Kind kind = Kind::Absent;
-        bool dirty = false;
-        int32_t i = 0;
-        float f = 0;
-    };
+    using Slot = ProgressStore::Slot;
 
     std::vector<Slot> slots;
     // Ids of the dirty slots, each once. Its capacity never falls below
@@ -881,7 +876,7 @@ struct ProgressStore::Impl {
     }
 };
 
-ProgressStore::ProgressStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ProgressStore::ProgressStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), slots_(&impl_->slots) {}
 
 ProgressStore::~ProgressStore() {
     if (impl_) Flush();
@@ -1067,7 +1062,7 @@ float ProgressStore::GetFloat(const StoreKey& key, float fallback) const {
     return s.kind == Kind::Float ? s.f : fallback;
 }
 
-void ProgressStore::SetInt(const StoreKey& key, int value) {
+void ProgressStore::ChangeInt(const StoreKey& key, int value) {
     Impl::Slot& s = impl_->At(key.id());
     if (s.kind == Kind::Int && s.i == value) return;
     s.kind = Kind::Int;
@@ -1075,7 +1070,7 @@ void ProgressStore::SetInt(const StoreKey& key, int value) {
     impl_->MarkDirty(key.id(), s);
 }
 
-void ProgressStore::SetFloat(const StoreKey& key, float value) {
+void ProgressStore::ChangeFloat(const StoreKey& key, float value) {
     Impl::Slot& s = impl_->At(key.id());
     if (s.kind == Kind::Float && BitCast<uint32_t>(s.f) == BitCast<uint32_t>(value)) return;
     s.kind = Kind::Float;

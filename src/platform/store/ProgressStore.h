@@ -28,11 +28,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace es::platform {
 
@@ -98,9 +100,18 @@ class ProgressStore {
     /// The stored value, or `fallback` when the key is absent or holds the other kind.
     int GetInt(const StoreKey& key, int fallback) const;
     float GetFloat(const StoreKey& key, float fallback) const;
-    /// Replaces the value, whatever kind the key held before.
-    void SetInt(const StoreKey& key, int value);
-    void SetFloat(const StoreKey& key, float value);
+    /// Replaces the value, whatever kind the key held before. Inline: the game writes
+    /// the same values every frame, and writing what a key already holds (the same
+    /// kind, the same bits) is answered here as no change.
+    void SetInt(const StoreKey& key, int value) {
+        if (const Slot* s = Holding(key); s && s->kind == Kind::Int && s->i == value) return;
+        ChangeInt(key, value);
+    }
+    void SetFloat(const StoreKey& key, float value) {
+        if (const Slot* s = Holding(key); s && s->kind == Kind::Float && std::memcmp(&s->f, &value, sizeof value) == 0)
+            return;
+        ChangeFloat(key, value);
+    }
     Kind KindOf(const StoreKey& key) const;
     bool HasKey(const StoreKey& key) const { return KindOf(key) != Kind::Absent; }
 
@@ -142,8 +153,21 @@ class ProgressStore {
     struct Impl;
 
   private:
+    // One key's value in memory.
+    struct Slot {
+        Kind kind = Kind::Absent;
+        bool dirty = false;
+        int32_t i = 0;
+        float f = 0;
+    };
     explicit ProgressStore(std::unique_ptr<Impl> impl);
+    const Slot* Holding(const StoreKey& key) const {
+        return key.id() < slots_->size() ? &(*slots_)[key.id()] : nullptr;
+    }
+    void ChangeInt(const StoreKey& key, int value);
+    void ChangeFloat(const StoreKey& key, float value);
     std::unique_ptr<Impl> impl_;
+    const std::vector<Slot>* slots_;  // impl_'s, for the inline writes
 };
 
 }  // namespace es::platform

@@ -309,6 +309,42 @@ TEST(ProgressStoreTest, FlushWritesOnlyTheKeysThatChanged) {
     EXPECT_EQ(reopened.store->GetInt("Score", 0), 21);
 }
 
+TEST(ProgressStoreTest, WritingWhatAKeyHoldsIsNoChangeToTheBit) {
+    TempDir dir;
+    auto opened = ProgressStore::Open(dir / "progress.sqlite");
+    ProgressStore& store = *opened.store;
+    using Write = std::function<void(ProgressStore&, const StoreKey&)>;
+    auto asInt = [](int v) -> Write { return [v](ProgressStore& s, const StoreKey& k) { s.SetInt(k, v); }; };
+    auto asFloat = [](float v) -> Write { return [v](ProgressStore& s, const StoreKey& k) { s.SetFloat(k, v); }; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* key;
+        Write first;  // then flushed
+        Write second;
+        bool changes;
+    } cases[] = {
+        {"sameInt", asInt(7), asInt(7), false},
+        {"otherInt", asInt(7), asInt(8), true},
+        {"sameFloat", asFloat(0.5f), asFloat(0.5f), false},
+        {"negativeZero", asFloat(0.0f), asFloat(-0.0f), true},
+        {"sameNan", asFloat(nan), asFloat(nan), false},
+        {"otherKind", asInt(3), asFloat(3.0f), true},
+        {"otherKindBack", asFloat(0.0f), asInt(0), true},
+        {"newKey", [](ProgressStore&, const StoreKey&) {}, asInt(0), true},
+    };
+    for (const Case& c : cases) {
+        const StoreKey key(c.key);
+        c.first(store, key);
+        ASSERT_TRUE(store.Flush());
+        c.second(store, key);
+        EXPECT_EQ(store.dirty(), c.changes) << c.key;
+        ASSERT_TRUE(store.Flush());
+    }
+    auto fresh = ProgressStore::InMemory();  // a key past every slot this store has
+    fresh->SetInt("a key no store has seen before", 0);
+    EXPECT_EQ(fresh->GetInt("a key no store has seen before", 9), 0);
+}
+
 TEST(ProgressStoreTest, TickFlushesOnceTheOldestChangeIsAPeriodOld) {
     TempDir dir;
     const fs::path file = dir / "progress.sqlite";
