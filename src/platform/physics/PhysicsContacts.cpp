@@ -224,7 +224,7 @@ void PhysicsWorld::Impl::SenseRegions() {
         }
     });
     // What the regions of each crowded layer may meet from the listed layers.
-    uint32_t gathered = 0;
+    uint32_t gathered = 0, sorted = 0;
     ForEachBit(sensing, [&](size_t layer) {
         if (regionsOn[layer] < kGatheringRegions) return;
         gathered |= 1u << layer;
@@ -235,10 +235,22 @@ void PhysicsWorld::Impl::SenseRegions() {
         ForEachBit(listed, [&](size_t index) { room += trees[index]->members.capacity(); });
         MakeRoom(seen, room);
         const b2AABB& within = around[layer];
+        bool orderable = true;
         ForEachBit(listed, [&](size_t index) {
             for (const Listed& l : scratch.listed[index])
-                if (b2TestOverlap(l.box, within)) seen.push_back(l);
+                if (b2TestOverlap(l.box, within)) {
+                    seen.push_back(l);
+                    orderable = orderable && std::isfinite(l.box.lowerBound.x);
+                }
         });
+        // Left to right: each region stops at the first shape that starts past
+        // its right edge (a box with no finite left edge leaves them unsorted).
+        if (orderable) {
+            sorted |= 1u << layer;
+            std::sort(seen.begin(), seen.end(), [](const Listed& a, const Listed& b) {
+                return a.box.lowerBound.x < b.box.lowerBound.x;
+            });
+        }
     });
     for (size_t i = 0; i < regions.size(); ++i) {
         PhysicsShape* r = regions[i];
@@ -254,7 +266,13 @@ void PhysicsWorld::Impl::SenseRegions() {
         q.moves = r->body->body->GetType() == b2_dynamicBody;
         q.found = &found;
         found.clear();
-        if (gathered & (1u << layer)) {
+        if (sorted & (1u << layer)) {
+            const float right = at.near.upperBound.x;
+            for (const Listed& l : scratch.seen[static_cast<size_t>(layer)]) {
+                if (l.box.lowerBound.x > right) break;  // it and all after it start past the region
+                if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+            }
+        } else if (gathered & (1u << layer)) {
             for (const Listed& l : scratch.seen[static_cast<size_t>(layer)])
                 if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
         } else {
