@@ -167,12 +167,10 @@ GameObject* GameObject::FindChild(std::string_view name) const {
     return nullptr;
 }
 
-GameObject* GameObject::FindChild(std::string_view name, ChildMemo& memo) const {
-    if (memo.stamp_ != childrenStamp_) {
-        memo.child_ = FindChild(name);
-        // Only this object's stamp is watched: a path's deeper levels are not.
-        memo.stamp_ = name.find('/') == std::string_view::npos ? childrenStamp_ : 0;
-    }
+GameObject* GameObject::FindChildAgain(std::string_view name, ChildMemo& memo) const {
+    memo.child_ = FindChild(name);
+    // Only this object's stamp is watched: a path's deeper levels are not.
+    memo.stamp_ = name.find('/') == std::string_view::npos ? childrenStamp_ : 0;
     return memo.child_.get();
 }
 

@@ -142,8 +142,12 @@ class GameObject : public PoolAllocated {
     /// Direct child by name, or a path of names separated by '/'.
     GameObject* FindChild(std::string_view name) const;
     /// FindChild, answered from `memo` while this object's children and their names stay
-    /// as they were (a path is looked up every time).
-    GameObject* FindChild(std::string_view name, ChildMemo& memo) const;
+    /// as they were (a path is looked up every time). The answer from memory is inline;
+    /// looking again is not.
+    GameObject* FindChild(std::string_view name, ChildMemo& memo) const {
+        if (memo.stamp_ == childrenStamp_) return memo.child_.get();
+        return FindChildAgain(name, memo);
+    }
     /// "Root/Child/Leaf" path, for messages.
     std::string Path() const;
 
@@ -179,6 +183,13 @@ class GameObject : public PoolAllocated {
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> component);
+    // The memos' look-ups afresh, kept out of line so that the answers from memory
+    // stay a few instructions in their callers.
+    GameObject* FindChildAgain(std::string_view name, ChildMemo& memo) const;
+    template <class T>
+    [[gnu::noinline]] T* GetComponentAgain(ComponentMemo<T>& memo) const;
+    template <class T>
+    [[gnu::noinline]] T* GetComponentInParentAgain(InParentMemo<T>& memo) const;
     static uint64_t NextStamp();
     void ChildrenChanged() { childrenStamp_ = NextStamp(); }
     void ComponentsChanged() { componentsStamp_ = NextStamp(); }
@@ -239,10 +250,14 @@ T* GameObject::GetComponent() const {
 template <class T>
 T* GameObject::GetComponent(ComponentMemo<T>& memo) const {
     if (destroying_) return nullptr;
-    if (memo.stamp_ != componentsStamp_) {
-        memo.found_ = GetComponent<T>();
-        memo.stamp_ = componentsStamp_;
-    }
+    if (memo.stamp_ == componentsStamp_) return memo.found_.get();
+    return GetComponentAgain(memo);
+}
+
+template <class T>
+T* GameObject::GetComponentAgain(ComponentMemo<T>& memo) const {
+    memo.found_ = GetComponent<T>();
+    memo.stamp_ = componentsStamp_;
     return memo.found_.get();
 }
 
@@ -268,6 +283,11 @@ T* GameObject::GetComponentInParent(InParentMemo<T>& memo) const {
             }
         }
     }
+    return GetComponentInParentAgain(memo);
+}
+
+template <class T>
+T* GameObject::GetComponentInParentAgain(InParentMemo<T>& memo) const {
     // Asked afresh; remembered when the chain is short and none of it is dying.
     memo.valid_ = true;
     memo.depth_ = 0;
