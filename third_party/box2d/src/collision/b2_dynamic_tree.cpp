@@ -20,7 +20,59 @@
 // OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE
 // SOFTWARE.
 #include "box2d/b2_dynamic_tree.h"
+#include "../common/b2_spare_memory.h"
 #include <string.h>
+
+// Emberstaff: the node pool of a tree that is gone waits here for the thread's
+// next tree that outgrows its own. The game builds a new world for every battle
+// it loads; its broad phase then grows at once to the size the last battle's
+// reached instead of doubling from the heap in play. Only the largest pool waits;
+// it goes back to the heap when the thread ends. A tree that takes it hands out
+// the same node ids in the same order as one that doubled its way there: free
+// nodes are handed out from the top of the free list, and a pool grown larger
+// only adds, in order, the ids a doubling pool would add later.
+static thread_local b2TreeNode* t_spareNodes = nullptr;
+static thread_local int32 t_spareNodeCapacity = 0;
+static thread_local bool t_spareNodesEnded = false;
+
+struct b2SpareNodesOwner
+{
+	~b2SpareNodesOwner()
+	{
+		if (t_spareNodes)
+		{
+			b2UnpoisonSpare(t_spareNodes, t_spareNodeCapacity * sizeof(b2TreeNode));
+			b2Free(t_spareNodes);
+			t_spareNodes = nullptr;
+			t_spareNodeCapacity = 0;
+		}
+		t_spareNodesEnded = true;
+	}
+};
+static thread_local b2SpareNodesOwner t_spareNodesOwner;
+
+static void b2GiveBackNodes(b2TreeNode* nodes, int32 capacity)
+{
+	if (t_spareNodesEnded || capacity <= t_spareNodeCapacity)
+	{
+		b2Free(nodes);
+		return;
+	}
+	(void)&t_spareNodesOwner;  // registers the owner's end-of-thread destructor
+	if (t_spareNodes)
+	{
+		b2UnpoisonSpare(t_spareNodes, t_spareNodeCapacity * sizeof(b2TreeNode));
+		b2Free(t_spareNodes);
+	}
+	b2PoisonSpare(nodes, capacity * sizeof(b2TreeNode));
+	t_spareNodes = nodes;
+	t_spareNodeCapacity = capacity;
+}
+
+int32 b2DynamicTree::GetSpareNodeCapacity()
+{
+	return t_spareNodeCapacity;
+}
 
 b2DynamicTree::b2DynamicTree()
 {
@@ -47,7 +99,7 @@ b2DynamicTree::b2DynamicTree()
 b2DynamicTree::~b2DynamicTree()
 {
 	// This frees the entire tree in one shot.
-	b2Free(m_nodes);
+	b2GiveBackNodes(m_nodes, m_nodeCapacity);	// Emberstaff: b2Free(m_nodes)
 }
 
 // Allocate a node from the pool. Grow the pool if necessary.
@@ -60,8 +112,20 @@ int32 b2DynamicTree::AllocateNode()
 
 		// The free list is empty. Rebuild a bigger pool.
 		b2TreeNode* oldNodes = m_nodes;
-		m_nodeCapacity *= 2;
-		m_nodes = (b2TreeNode*)b2Alloc(m_nodeCapacity * sizeof(b2TreeNode));
+		if (t_spareNodeCapacity > m_nodeCapacity)
+		{
+			// Emberstaff: the pool a tree before this one left, when it is larger.
+			m_nodeCapacity = t_spareNodeCapacity;
+			m_nodes = t_spareNodes;
+			t_spareNodes = nullptr;
+			t_spareNodeCapacity = 0;
+			b2UnpoisonSpare(m_nodes, m_nodeCapacity * sizeof(b2TreeNode));
+		}
+		else
+		{
+			m_nodeCapacity *= 2;
+			m_nodes = (b2TreeNode*)b2Alloc(m_nodeCapacity * sizeof(b2TreeNode));
+		}
 		memcpy(m_nodes, oldNodes, m_nodeCount * sizeof(b2TreeNode));
 		b2Free(oldNodes);
 

@@ -21,6 +21,7 @@
 // SOFTWARE.
 
 #include "box2d/b2_block_allocator.h"
+#include "b2_spare_memory.h"
 #include <limits.h>
 #include <string.h>
 #include <stddef.h>
@@ -94,24 +95,15 @@ struct b2Block
 // per thread; the rest, and all of them when the thread ends, go back to the heap.
 static const int32 b2_maxSpareChunks = 256;
 
-// Under the address sanitizer (the game's test builds link its runtime; Box2D
-// itself is built without it) a waiting chunk is poisoned, so that a use of a
-// dead world's memory is still caught. Elsewhere these resolve to null.
-#if defined(__GNUC__) && defined(__ELF__)
-extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
-extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size) __attribute__((weak));
+// Under the address sanitizer a waiting chunk is poisoned (b2_spare_memory.h).
 static void b2PoisonChunk(void* p)
 {
-	if (__asan_poison_memory_region) __asan_poison_memory_region(p, b2_chunkSize);
+	b2PoisonSpare(p, b2_chunkSize);
 }
 static void b2UnpoisonChunk(void* p)
 {
-	if (__asan_unpoison_memory_region) __asan_unpoison_memory_region(p, b2_chunkSize);
+	b2UnpoisonSpare(p, b2_chunkSize);
 }
-#else
-static void b2PoisonChunk(void*) {}
-static void b2UnpoisonChunk(void*) {}
-#endif
 
 // Plain thread-locals (nothing to destroy), and an owner whose end-of-thread
 // destructor frees what waits; allocators that die after it free their chunks.
