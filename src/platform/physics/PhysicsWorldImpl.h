@@ -408,6 +408,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             } else {
                 tree = std::make_unique<QueryTree>();
                 tree->members.reserve(512);  // a crowd's layer, from the start
+                tree->listed.reserve(kListedShapes);  // and a floor's list of boxes
             }
         }
         return *tree;

@@ -9,20 +9,35 @@ namespace es::platform {
 
 namespace {
 // Index lists of scenes that are gone, emptied but with their room, for the next
-// scene's first entries: a battle loaded again then indexes its objects without
-// the heap. Largest last, as the first names a scene sees tend to be its commonest.
-std::vector<std::vector<GameObject*>>& SpareLists() {
-    static std::vector<std::vector<GameObject*>> spares;
+// scene's entries: a battle loaded again then indexes its objects without the
+// heap. A list longer than a few waits for the same name (or tag) in the next
+// scene, which in the same battle needs the same room again; the rest wait in a
+// common pool, largest last, as the first names a scene sees tend to be its commonest.
+using SpareList = std::vector<GameObject*>;
+std::vector<SpareList>& SpareLists() {
+    static std::vector<SpareList> spares;
     return spares;
 }
 constexpr size_t kMaxSpareLists = 4096;
+constexpr size_t kFewOfAKind = 8;  // the room a list of a name first seen starts with
+/// By name number: the tags' lists and the names' lists apart.
+std::vector<SpareList>& SpareListsFor(bool tags) {
+    static std::vector<SpareList> byTag, byName;
+    return tags ? byTag : byName;
+}
 
-void KeepSpareLists(std::vector<std::vector<GameObject*>>& index) {
+void KeepSpareLists(std::vector<SpareList>& index, bool tags) {
     auto& spares = SpareLists();
+    auto& own = SpareListsFor(tags);
+    if (own.size() < index.size()) own.resize(index.size());
     const size_t before = spares.size();
-    for (auto& list : index) {
-        if (list.capacity() == 0 || spares.size() >= kMaxSpareLists) continue;
+    for (size_t id = 0; id < index.size(); ++id) {
+        SpareList& list = index[id];
+        if (list.capacity() == 0) continue;
         list.clear();
+        // A list of a few waits in the pool, for the names a scene sees first in play.
+        if (list.capacity() > kFewOfAKind && list.capacity() > own[id].capacity()) std::swap(list, own[id]);
+        if (list.capacity() == 0 || spares.size() >= kMaxSpareLists) continue;
         spares.push_back(std::move(list));
     }
     std::sort(spares.begin() + static_cast<std::ptrdiff_t>(before), spares.end(),
@@ -58,8 +73,8 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
 
 Scene::~Scene() {
     Clear();
-    KeepSpareLists(byTag_);
-    KeepSpareLists(byName_);
+    KeepSpareLists(byTag_, true);
+    KeepSpareLists(byName_, false);
 }
 
 const Time& Scene::time() const {
@@ -243,11 +258,13 @@ void Scene::IndexAdd(ObjectIndex& index, const Name& key, GameObject& go, size_t
     if (key.id >= index.size()) index.resize(key.id + 1);
     auto& list = index[key.id];
     if (list.size() == list.capacity()) {
-        // Room a scene before had, when it has more; new room for a few of a kind else.
+        // Room a scene before had for this very name, or else the most any list of
+        // it had, when that is more; new room for a few of a kind else. The room
+        // given up waits in the pool.
+        auto& own = SpareListsFor(slot == &GameObject::tagSlot_);
         auto& spares = SpareLists();
-        if (!spares.empty() && spares.back().capacity() > list.size()) {
-            std::vector<GameObject*> room = std::move(spares.back());
-            spares.pop_back();
+        auto moveInto = [&](SpareList&& from) {
+            SpareList room = std::move(from);
             room.assign(list.begin(), list.end());
             list.swap(room);
             if (room.capacity() > 0 && spares.size() < kMaxSpareLists) {
@@ -256,8 +273,16 @@ void Scene::IndexAdd(ObjectIndex& index, const Name& key, GameObject& go, size_t
                                            [](size_t n, const auto& l) { return n < l.capacity(); });
                 spares.insert(at, std::move(room));
             }
+        };
+        if (key.id < own.size() && own[key.id].capacity() > list.size()) {
+            moveInto(std::move(own[key.id]));
+            own[key.id] = SpareList();
+        } else if (!spares.empty() && spares.back().capacity() > list.size()) {
+            SpareList room = std::move(spares.back());
+            spares.pop_back();
+            moveInto(std::move(room));
         } else if (list.capacity() == 0) {
-            list.reserve(8);
+            list.reserve(kFewOfAKind);
         }
     }
     go.*slot = list.size();

@@ -454,3 +454,38 @@ TEST(TimeScale, SurvivesSceneChange) {
 ES_REGISTER(Recorder)
 ES_REGISTER(Meddler)
 ES_REGISTER(Early)
+
+// A scene that is gone leaves its index lists to the next one (a battle loaded
+// again indexes its objects in the room the last one had): whatever room a list
+// is moved into, the next scene finds every object of a name or tag, in the
+// order the objects were made.
+TEST(SceneLookup, AfterAnotherSceneIsGoneEveryObjectOfANameOrTagIsFoundInCreationOrder) {
+    auto crowd = [](TestWorld& world, int knights, int bats) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < knights + bats; ++i) {
+            GameObject* go = world.Create(i < knights ? "SceneIndex Knight" : "SceneIndex Bat");
+            go->SetTag(i % 3 == 0 ? "SceneIndex Mark" : "Untagged");
+            made.push_back(go);
+        }
+        world.Step();
+        return made;
+    };
+    auto expectFound = [](TestWorld& world, const std::vector<GameObject*>& made) {
+        std::vector<GameObject*> marked;
+        for (size_t i = 0; i < made.size(); i += 3) marked.push_back(made[i]);
+        EXPECT_EQ(world.scene().FindGameObjectsWithTag("SceneIndex Mark"), marked);
+        EXPECT_EQ(world.scene().Find("SceneIndex Knight"), made.front());
+    };
+    {
+        TestWorld first;
+        expectFound(first, crowd(first, 40, 5));
+    }
+    // More of each than before, and a name the first scene never had.
+    TestWorld second;
+    std::vector<GameObject*> made = crowd(second, 70, 30);
+    GameObject* pouch = second.Create("SceneIndex Pouch");
+    second.Step();
+    expectFound(second, made);
+    EXPECT_EQ(second.scene().Find("SceneIndex Pouch"), pouch);
+    EXPECT_EQ(second.scene().Find("SceneIndex Bat"), made[70]);
+}
