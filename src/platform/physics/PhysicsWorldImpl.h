@@ -441,8 +441,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     const std::vector<Listed>& ListedOf(int index) {
         QueryTree& t = *trees[static_cast<size_t>(index)];
         if (t.listedStale) {
-            t.listed.clear();
-            if (t.listed.capacity() < kListedShapes) t.listed.reserve(kListedShapes);
+            t.listed.clear();  // every tree starts with room for a small layer (Tree)
             for (PhysicsShape* s : t.members) t.listed.push_back({CurrentBox(*s), s});
             t.listedStale = false;
         }

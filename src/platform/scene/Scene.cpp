@@ -311,10 +311,7 @@ GameObject* Scene::FindByPath(std::string_view nameOrPath) const {
     // A name an object has (or had) is answered from the index; the text of one
     // with a '/' in it is read as a path, like any other.
     const Name* name = Names::Lookup(nameOrPath);
-    if (name && !name->hasSlash) {
-        if (name->id >= byName_.size() || byName_[name->id].empty()) return nullptr;
-        return byName_[name->id].front();
-    }
+    if (name && !name->hasSlash) return FirstIn(byName_, *name);
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) return nullptr;  // no object was ever called that
     std::string_view head = nameOrPath.substr(0, slash);

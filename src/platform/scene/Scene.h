@@ -67,8 +67,7 @@ class Scene {
     GameObject* Find(std::string_view nameOrPath) const {
         const Name* name = Names::Lookup(nameOrPath);
         if (!name || name->hasSlash) return FindByPath(nameOrPath);
-        if (name->id >= byName_.size() || byName_[name->id].empty()) return nullptr;
-        return byName_[name->id].front();
+        return FirstIn(byName_, *name);
     }
     GameObject* FindWithTag(std::string_view tag) const;
     /// The first T on the active object named (or at the path) `nameOrPath`, or null.
@@ -170,6 +169,10 @@ class Scene {
     static void IndexRemove(ObjectIndex& index, const Name& key, GameObject& object,
                             size_t GameObject::*slot);
     static const std::vector<GameObject*>* IndexFind(const ObjectIndex& index, std::string_view key);
+    /// The first active object listed under `name`, or null.
+    static GameObject* FirstIn(const ObjectIndex& index, const Name& name) {
+        return name.id < index.size() && !index[name.id].empty() ? index[name.id].front() : nullptr;
+    }
     // Find for everything but a plain name some object has had: a path, or a text with
     // a leading '/'.
     GameObject* FindByPath(std::string_view nameOrPath) const;

@@ -1062,9 +1062,9 @@ float ProgressStore::GetFloat(const StoreKey& key, float fallback) const {
     return s.kind == Kind::Float ? s.f : fallback;
 }
 
+// Called by SetInt and SetFloat only once they found the key holding something else.
 void ProgressStore::ChangeInt(const StoreKey& key, int value) {
     Impl::Slot& s = impl_->At(key.id());
-    if (s.kind == Kind::Int && s.i == value) return;
     s.kind = Kind::Int;
     s.i = value;
     impl_->MarkDirty(key.id(), s);
@@ -1072,7 +1072,6 @@ void ProgressStore::ChangeInt(const StoreKey& key, int value) {
 
 void ProgressStore::ChangeFloat(const StoreKey& key, float value) {
     Impl::Slot& s = impl_->At(key.id());
-    if (s.kind == Kind::Float && BitCast<uint32_t>(s.f) == BitCast<uint32_t>(value)) return;
     s.kind = Kind::Float;
     s.f = value;
     impl_->MarkDirty(key.id(), s);
