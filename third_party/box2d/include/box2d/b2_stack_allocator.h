@@ -45,12 +45,55 @@ public:
 	b2StackAllocator();
 	~b2StackAllocator();
 
-	void* Allocate(int32 size);
-	void Free(void* p);
+	// Emberstaff: inline (an island's solve asks for half a dozen blocks);
+	// a block larger than what is left comes from the heap, out of line.
+	void* Allocate(int32 size)
+	{
+		b2Assert(m_entryCount < b2_maxStackEntries);
+
+		b2StackEntry* entry = m_entries + m_entryCount;
+		entry->size = size;
+		if (m_index + size > b2_stackSize)
+		{
+			entry->data = (char*)AllocateFromHeap(size);
+			entry->usedMalloc = true;
+		}
+		else
+		{
+			entry->data = m_data + m_index;
+			entry->usedMalloc = false;
+			m_index += size;
+		}
+
+		m_allocation += size;
+		m_maxAllocation = m_maxAllocation > m_allocation ? m_maxAllocation : m_allocation;	// b2Max
+		++m_entryCount;
+
+		return entry->data;
+	}
+
+	void Free(void* p)
+	{
+		b2Assert(m_entryCount > 0);
+		b2StackEntry* entry = m_entries + m_entryCount - 1;
+		b2Assert(p == entry->data);
+		if (entry->usedMalloc)
+		{
+			FreeToHeap(p);
+		}
+		else
+		{
+			m_index -= entry->size;
+		}
+		m_allocation -= entry->size;
+		--m_entryCount;
+	}
 
 	int32 GetMaxAllocation() const;
 
 private:
+	static void* AllocateFromHeap(int32 size);
+	static void FreeToHeap(void* p);
 
 	char m_data[b2_stackSize];
 	int32 m_index;

@@ -26,6 +26,21 @@
 #include "b2_api.h"
 #include "b2_settings.h"
 
+#if defined(B2_NO_PROFILE_CLOCK)
+
+/// Emberstaff: the timers behind b2World's profile (read by nothing in the
+/// game) never read the clock, and cost no call either: the solver times
+/// every island it solves, several islands a step.
+class B2_API b2Timer
+{
+public:
+	b2Timer() {}
+	void Reset() {}
+	float GetMilliseconds() const { return 0.0f; }
+};
+
+#else
+
 /// Timer for profiling. This has platform specific code and may
 /// not work on every platform.
 class B2_API b2Timer
@@ -51,5 +66,7 @@ private:
 	unsigned long long m_start_usec;
 #endif
 };
+
+#endif
 
 #endif

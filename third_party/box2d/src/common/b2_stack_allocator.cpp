@@ -37,48 +37,15 @@ b2StackAllocator::~b2StackAllocator()
 	b2Assert(m_entryCount == 0);
 }
 
-void* b2StackAllocator::Allocate(int32 size)
+// Emberstaff: Allocate and Free are inline in the header.
+void* b2StackAllocator::AllocateFromHeap(int32 size)
 {
-	b2Assert(m_entryCount < b2_maxStackEntries);
-
-	b2StackEntry* entry = m_entries + m_entryCount;
-	entry->size = size;
-	if (m_index + size > b2_stackSize)
-	{
-		entry->data = (char*)b2Alloc(size);
-		entry->usedMalloc = true;
-	}
-	else
-	{
-		entry->data = m_data + m_index;
-		entry->usedMalloc = false;
-		m_index += size;
-	}
-
-	m_allocation += size;
-	m_maxAllocation = b2Max(m_maxAllocation, m_allocation);
-	++m_entryCount;
-
-	return entry->data;
+	return b2Alloc(size);
 }
 
-void b2StackAllocator::Free(void* p)
+void b2StackAllocator::FreeToHeap(void* p)
 {
-	b2Assert(m_entryCount > 0);
-	b2StackEntry* entry = m_entries + m_entryCount - 1;
-	b2Assert(p == entry->data);
-	if (entry->usedMalloc)
-	{
-		b2Free(p);
-	}
-	else
-	{
-		m_index -= entry->size;
-	}
-	m_allocation -= entry->size;
-	--m_entryCount;
-
-	p = nullptr;
+	b2Free(p);
 }
 
 int32 b2StackAllocator::GetMaxAllocation() const

@@ -27,18 +27,7 @@
 // and every island's solve otherwise call gettimeofday several times a step.
 #if defined(B2_NO_PROFILE_CLOCK)
 
-b2Timer::b2Timer()
-{
-}
-
-void b2Timer::Reset()
-{
-}
-
-float b2Timer::GetMilliseconds() const
-{
-	return 0.0f;
-}
+// Inline in b2_timer.h.
 
 #elif defined(_WIN32)
 

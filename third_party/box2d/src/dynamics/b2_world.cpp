@@ -594,9 +594,11 @@ void b2World::Solve(const b2TimeStep& step)
 				m_restEpoch = m_restStampCount + 1;
 			}
 		}
+#if !defined(B2_NO_PROFILE_CLOCK)	// Emberstaff: without the clock every time is zero.
 		m_profile.solveInit += profile.solveInit;
 		m_profile.solveVelocity += profile.solveVelocity;
 		m_profile.solvePosition += profile.solvePosition;
+#endif
 
 		// Post solve cleanup.
 		for (int32 i = 0; i < island.m_bodyCount; ++i)
