@@ -75,20 +75,71 @@ void PhysicsWorld::Step(float dt) {
 
 // ---- the step ----------------------------------------------------------------------------
 
+namespace {
+
+/// The records are scattered over the heap: a crowd's steps ask for the next
+/// bodies' ahead of time, so as not to wait on each in turn. A battle's few
+/// dozen bodies stay in the caches from one step to the next, and asking would
+/// only cost the time of asking.
+constexpr size_t kPrefetchBodies = 128;
+
+/// Both transforms the lone fixed collider's pose was taken from still hold
+/// it bit for bit: what PoseOf would read now is SamePose as `pb.lastPose`,
+/// compared where it lies rather than gathered first.
+bool KeptPose(const PhysicsBody& pb) {
+    if (pb.rb || pb.moving || pb.shapes.size() != 1) return false;
+    const GameObject& go = *pb.object;
+    const GameObject* parent = go.parent();
+    const PhysicsBody::Pose& last = pb.lastPose;
+    if (!parent || parent != last.parent || parent->parent() || &pb.shapes[0]->collider->gameObject() != &go)
+        return false;
+    const Transform& t = go.transform();
+    const Transform& pt = parent->transform();
+    const Vec3 position = t.localPosition(), parentPosition = pt.localPosition();
+    const Rotation rotation = t.localRotation(), parentRotation = pt.localRotation();
+    const Vec3 scale = t.localScale(), parentScale = pt.localScale();
+    return std::memcmp(&position, &last.position, sizeof(Vec3)) == 0 &&
+           std::memcmp(&parentPosition, &last.parentPosition, sizeof(Vec3)) == 0 &&
+           std::memcmp(&rotation, &last.rotation, sizeof(Rotation)) == 0 &&
+           std::memcmp(&parentRotation, &last.parentRotation, sizeof(Rotation)) == 0 &&
+           std::memcmp(&scale, &last.scale, sizeof(Vec3)) == 0 &&
+           std::memcmp(&parentScale, &last.parentScale, sizeof(Vec3)) == 0;
+}
+
+/// What ShapeChanged finds without a call for a collider whose trigger flag,
+/// friction and outline fields are as last built (nearly every one, nearly
+/// every step): the shape stays. False sends the shape to ShapeChanged, which
+/// looks at everything again.
+bool KeptFields(PhysicsShape& s) {
+    const Collider2D& c = *s.collider;
+    if (!s.built || c.isTrigger != s.trigger || c.friction != s.friction || !s.fieldsKnown) return false;
+    s.friction = c.friction;  // as ShapeChanged keeps it (a zero's sign may differ)
+    return PhysicsWorld::Impl::SameOutlineFields(c, s.fields);
+}
+
+/// KeptFields, and the collider's frame is the one its outline was last found in.
+bool KeptShape(PhysicsShape& s) {
+    return KeptFields(s) &&
+           PhysicsWorld::Impl::SameFrame(PhysicsWorld::Impl::FrameFor(*s.collider, *s.body), s.frame);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::PreStep(float dt) {
     const size_t count = bodies.size();
+    const bool crowd = count >= kPrefetchBodies;
     for (size_t i = 0; i < count; ++i) {
-        // The records are scattered over the heap: ask for the next bodies'
-        // ahead of time, so that a crowd does not wait on each in turn.
-        if (i + 4 < count) __builtin_prefetch(bodies[i + 4].get());
-        if (i + 2 < count) {
-            const PhysicsBody& next = *bodies[i + 2];
-            __builtin_prefetch(next.object);
-            __builtin_prefetch(next.body);
-            for (const PhysicsShape* s : next.shapes) {
-                __builtin_prefetch(s);
-                __builtin_prefetch(s->collider);
-                __builtin_prefetch(s->fixture);
+        if (crowd) {
+            if (i + 4 < count) __builtin_prefetch(bodies[i + 4].get());
+            if (i + 2 < count) {
+                const PhysicsBody& next = *bodies[i + 2];
+                __builtin_prefetch(next.object);
+                __builtin_prefetch(next.body);
+                for (const PhysicsShape* s : next.shapes) {
+                    __builtin_prefetch(s);
+                    __builtin_prefetch(s->collider);
+                    __builtin_prefetch(s->fixture);
+                }
             }
         }
         PhysicsBody& pb = *bodies[i];
@@ -97,10 +148,9 @@ void PhysicsWorld::Impl::PreStep(float dt) {
             // A lone fixed collider whose objects kept their transforms is where the
             // last step left it (it did not move then, or it would be moving now),
             // in the frame its outline was last found in: only its fields can differ.
-            PhysicsBody::Pose now;
-            if (PoseOf(pb, now) && SamePose(now, pb.lastPose)) {
+            if (KeptPose(pb)) {
                 PhysicsShape& s = *pb.shapes[0];
-                if (ShapeChanged(s, true)) {
+                if (!KeptFields(s) && ShapeChanged(s, true)) {
                     Rebuild(s, &pb);
                     pb.poseKnown = PoseOf(pb, pb.lastPose);
                 }
@@ -123,7 +173,7 @@ void PhysicsWorld::Impl::PreStep(float dt) {
         pb.preRotation = r;
         for (size_t k = 0; k < pb.shapes.size(); ++k) {
             PhysicsShape& s = *pb.shapes[k];
-            if (ShapeChanged(s)) Rebuild(s, &pb);
+            if (!KeptShape(s) && ShapeChanged(s)) Rebuild(s, &pb);
         }
         if (!pb.rb) {
             if (pb.moving) {
@@ -200,14 +250,17 @@ bool PhysicsWorld::Impl::ShapeChanged(PhysicsShape& s, bool sameFrame) {
 
 void PhysicsWorld::Impl::PostStep(float dt) {
     const size_t count = bodies.size();
+    const bool crowd = count >= kPrefetchBodies;
     for (size_t i = 0; i < count; ++i) {
         // As in PreStep, but each body takes less time here: look further ahead.
-        if (i + 12 < count) __builtin_prefetch(bodies[i + 12].get());
-        if (i + 6 < count) {
-            const PhysicsBody& next = *bodies[i + 6];
-            __builtin_prefetch(next.body);
-            __builtin_prefetch(next.rb);
-            __builtin_prefetch(next.object);
+        if (crowd) {
+            if (i + 12 < count) __builtin_prefetch(bodies[i + 12].get());
+            if (i + 6 < count) {
+                const PhysicsBody& next = *bodies[i + 6];
+                __builtin_prefetch(next.body);
+                __builtin_prefetch(next.rb);
+                __builtin_prefetch(next.object);
+            }
         }
         PhysicsBody& pb = *bodies[i];
         if (!pb.rb) {
