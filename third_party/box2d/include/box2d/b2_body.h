@@ -312,6 +312,8 @@ public:
 	b2BodyType GetType() const;
 
 	/// Should this body be treated like a bullet for continuous collision detection?
+	/// Emberstaff: out of line, as the world counts its bullets (see
+	/// b2World::SetSkipSweepsWithoutBullets).
 	void SetBullet(bool flag);
 
 	/// Is this body treated like a bullet for continuous collision detection?
@@ -663,18 +665,6 @@ inline float b2Body::GetGravityScale() const
 inline void b2Body::SetGravityScale(float scale)
 {
 	m_gravityScale = scale;
-}
-
-inline void b2Body::SetBullet(bool flag)
-{
-	if (flag)
-	{
-		m_flags |= e_bulletFlag;
-	}
-	else
-	{
-		m_flags &= ~e_bulletFlag;
-	}
 }
 
 inline bool b2Body::IsBullet() const

@@ -189,6 +189,14 @@ public:
 	void SetKeepRestingIslands(bool flag) { m_keepRestingIslands = flag; }
 	bool GetKeepRestingIslands() const { return m_keepRestingIslands; }
 
+	/// Emberstaff: with continuous collision for bullets only, a step in which
+	/// no body is a bullet has no pair to sweep. When the last sweep computed
+	/// no time of impact, it left every contact's and body's sweep marks as
+	/// its start clears them, so such a step passes the sweep over altogether.
+	/// On by default; off only to compare against walking every contact.
+	void SetSkipSweepsWithoutBullets(bool flag) { m_skipSweepsWithoutBullets = flag; }
+	bool GetSkipSweepsWithoutBullets() const { return m_skipSweepsWithoutBullets; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -289,6 +297,12 @@ private:
 	bool m_stopAtFixedPoint = true;  // Emberstaff, see SetStopAtFixedPoint
 	bool m_keepStillBoxes = true;  // Emberstaff, see SetKeepStillBoxes
 	bool m_keepRestingIslands = true;  // Emberstaff, see SetKeepRestingIslands
+	// Emberstaff, see SetSkipSweepsWithoutBullets: the bodies that are bullets,
+	// and whether the last sweep left no time of impact computed and no body
+	// advanced (every mark as the sweep's start clears them).
+	bool m_skipSweepsWithoutBullets = true;
+	int32 m_bulletCount = 0;
+	bool m_sweepMarksClear = false;
 	// Emberstaff: marks of islands at rest (see b2Island::IsResting): the last
 	// mark given, the oldest one still good, and what the last step's solve
 	// was given (a change of any of it ages every mark).

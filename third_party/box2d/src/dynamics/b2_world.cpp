@@ -146,6 +146,11 @@ void b2World::DestroyBody(b2Body* b)
 		return;
 	}
 
+	if (b->IsBullet())
+	{
+		--m_bulletCount;	// Emberstaff
+	}
+
 	// Delete the attached joints.
 	b2JointEdge* je = b->m_jointList;
 	while (je)
@@ -643,6 +648,16 @@ void b2World::Solve(const b2TimeStep& step)
 // Find TOI contacts and solve them.
 void b2World::SolveTOI(const b2TimeStep& step)
 {
+	// Emberstaff: no bullet, so no pair to sweep (see SetSkipSweepsWithoutBullets).
+	if (m_stepComplete && m_continuousBulletsOnly && m_bulletCount == 0 && m_sweepMarksClear &&
+		m_skipSweepsWithoutBullets)
+	{
+		return;
+	}
+	// Emberstaff: whether a time of impact was computed or a body advanced
+	// (or the marks are not cleared below, in the middle of a sub-stepped step).
+	bool swept = m_stepComplete == false;
+
 	b2Island island(2 * b2_maxTOIContacts, b2_maxTOIContacts, 0, &m_stackAllocator, m_contactManager.m_contactListener);
 
 	if (m_stepComplete)
@@ -775,6 +790,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
 
 				c->m_toi = alpha;
 				c->m_flags |= b2Contact::e_toiFlag;
+				swept = true;	// Emberstaff
 			}
 
 			if (alpha < minAlpha)
@@ -789,8 +805,13 @@ void b2World::SolveTOI(const b2TimeStep& step)
 		{
 			// No more TOI events. Done!
 			m_stepComplete = true;
+			// Emberstaff: nothing computed and nothing advanced since the
+			// marks were cleared at the start.
+			m_sweepMarksClear = swept == false;
 			break;
 		}
+
+		swept = true;	// Emberstaff
 
 		// Advance the bodies to the TOI.
 		b2Fixture* fA = minContact->GetFixtureA();
@@ -974,6 +995,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
 		if (m_subStepping)
 		{
 			m_stepComplete = false;
+			m_sweepMarksClear = false;	// Emberstaff
 			break;
 		}
 	}
