@@ -172,12 +172,14 @@ bool Autopilot::CastAreaSpell(Scene& scene, Vec3 at, float mana, float health) {
     const int around = EnemiesAround(scene, at, tuning_.areaReach, tuning_.areaReach);
     if (around == 0) return false;
     // Control first: it is cheaper, and the enemies it takes fight the others for her,
-    // so it waits until there are others near enough to fight.
-    const bool othersToFight =
-        EnemiesAround(scene, at, tuning_.controlFoesReach, tuning_.controlFoesReach) > around;
+    // so it waits until there are others near enough to fight (counted only when the
+    // rest allows a cast).
+    auto othersToFight = [&] {
+        return EnemiesAround(scene, at, tuning_.controlFoesReach, tuning_.controlFoesReach) > around;
+    };
     if (const game::Controll* control = controlCaster_.get();
         control && !control->cast && !control->LetAttack && mana >= control->manaToWaste &&
-        around >= tuning_.controlCrowd && othersToFight && Click(control_.get())) {
+        around >= tuning_.controlCrowd && othersToFight() && Click(control_.get())) {
         ++presses_.controls;
         return true;
     }
@@ -197,7 +199,10 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing, float 
     if (frame_ - lastCast_ < tuning_.castEvery) return;
     const Vec3 at = heroine.transform().position();
     const float mana = Mana();
-    if (CastAreaSpell(scene, at, mana, health) || Dive(scene, at) || LayMine(scene, at, facing)) {
+    // The nearest enemy ahead, asked by the mine and the fireball: found once, as
+    // nothing is pressed between the two questions.
+    std::optional<Target> ahead;
+    if (CastAreaSpell(scene, at, mana, health) || Dive(scene, at) || LayMine(scene, at, facing, ahead)) {
         lastCast_ = frame_;
         return;
     }
@@ -213,11 +218,11 @@ void Autopilot::Cast(Scene& scene, const GameObject& heroine, int facing, float 
     }
     const game::StaffScriptBall* ball = fireballCaster_.get();
     if (!ball || ball->cast || mana < ball->manaToWaste) return;
-    const Target ahead = NearestEnemy(scene, at, facing);
-    if (!ahead.found) return;
-    const float dx = std::fabs(ahead.position.x - at.x);
+    const Target& target = NearestAhead(scene, at, facing, ahead);
+    if (!target.found) return;
+    const float dx = std::fabs(target.position.x - at.x);
     if (dx <= tuning_.reach || dx > tuning_.fireballRange) return;
-    if (std::fabs(ahead.position.y - at.y) > tuning_.fireballHeight) return;
+    if (std::fabs(target.position.y - at.y) > tuning_.fireballHeight) return;
     if (Click(fireball_.get())) {
         lastCast_ = frame_;
         ++presses_.fireballs;
@@ -242,11 +247,11 @@ bool Autopilot::Dive(Scene& scene, Vec3 at) {
     return true;
 }
 
-bool Autopilot::LayMine(Scene& scene, Vec3 at, int facing) {
+bool Autopilot::LayMine(Scene& scene, Vec3 at, int facing, std::optional<Target>& nearest) {
     const game::MineScript* mine = mineCaster_.get();
     if (!mine || mine->cast || mine->timeBtwShots > 0.0f || !Grounded()) return false;
     if (Mana() < mine->manaToWaste + tuning_.manaReserve) return false;
-    const Target ahead = NearestEnemy(scene, at, facing);
+    const Target& ahead = NearestAhead(scene, at, facing, nearest);
     if (!ahead.found || std::fabs(ahead.position.y - at.y) > tuning_.fireballHeight) return false;
     const float dx = std::fabs(ahead.position.x - at.x);
     if (dx < tuning_.mineNear || dx > tuning_.mineFar) return false;
@@ -279,6 +284,12 @@ Autopilot::Target Autopilot::NearestEnemy(Scene& scene, Vec3 from, int side) con
         }
     }
     return best;
+}
+
+const Autopilot::Target& Autopilot::NearestAhead(Scene& scene, Vec3 from, int side,
+                                                 std::optional<Target>& found) const {
+    if (!found) found = NearestEnemy(scene, from, side);
+    return *found;
 }
 
 Autopilot::Target Autopilot::NearestLoot(Scene& scene, Vec3 from, bool mine) const {
@@ -376,7 +387,7 @@ void Autopilot::Step(platform::Engine& engine) {
 
     // The potions panel pauses the game: while it is open nothing else is pressed.
     const int potionPresses = potions_.presses();
-    const bool onPotions = potions_.Step(at, health);
+    const bool onPotions = potions_.Step(at, health, EnemyMarkers(*scene));
     if (potions_.presses() != potionPresses) {  // a press runs game code
         ForgetMarkers();
         hazards_.Forget();

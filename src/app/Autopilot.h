@@ -235,8 +235,8 @@ class Autopilot {
     /// The dive: pressed in the air over a crowd. Whether a crowd around her is worth the jump.
     bool Dive(platform::Scene& scene, platform::Vec3 at);
     bool WorthADive(platform::Scene& scene, platform::Vec3 at) const;
-    /// A mine in the path of the nearest enemy in front.
-    bool LayMine(platform::Scene& scene, platform::Vec3 at, int facing);
+    /// A mine in the path of the nearest enemy in front (`nearest`: see NearestAhead).
+    bool LayMine(platform::Scene& scene, platform::Vec3 at, int facing, std::optional<Target>& nearest);
     /// Enemies whose markers stand within `halfWidth` of x and `height` of y.
     int EnemiesAround(platform::Scene& scene, platform::Vec3 at, float halfWidth, float height) const;
     float Mana() const;
@@ -247,6 +247,10 @@ class Autopilot {
     void ForgetMarkers() { markersFrame_ = kLongAgo; }
     /// The nearest enemy; with `side` -1 or +1, the nearest on that side of `from` only.
     Target NearestEnemy(platform::Scene& scene, platform::Vec3 from, int side = 0) const;
+    /// NearestEnemy on one side, kept in `found` for the next question asked with nothing
+    /// pressed in between.
+    const Target& NearestAhead(platform::Scene& scene, platform::Vec3 from, int side,
+                               std::optional<Target>& found) const;
     /// The nearest resting pickup, else the gold mine (when `mine`), within lootDistance.
     Target NearestLoot(platform::Scene& scene, platform::Vec3 from, bool mine) const;
     float HealthShare() const;

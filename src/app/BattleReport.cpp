@@ -132,13 +132,13 @@ void BattleReport::WatchSpellsOnEnemies() {
 
 void BattleReport::FindNewEnemies(platform::Scene& scene) {
     markers_.Follow(scene.FindGameObjectsWithTag(kAliveTag));
-    for (auto& marker : markers_.entries()) {
-        game::EnemyHealth* health = marker.object->GetComponentInParent(marker.memo.health);
+    for (auto* marker : markers_.entries()) {
+        game::EnemyHealth* health = marker->object->GetComponentInParent(marker->memo.health);
         if (!health || health->dead) continue;
         // Followed when this marker was last asked, and no enemy has been let go since.
-        if (health == marker.memo.followed && marker.memo.droppedAt == dropped_) continue;
-        marker.memo.followed = health;
-        marker.memo.droppedAt = dropped_;
+        if (health == marker->memo.followed && marker->memo.droppedAt == dropped_) continue;
+        marker->memo.followed = health;
+        marker->memo.droppedAt = dropped_;
         if (!trackedKeys_.insert(health).second) continue;
         const std::string& kind = health->gameObject().name();
         tracked_.push_back({health, health, kind, health->BossSound, false, false, {}});

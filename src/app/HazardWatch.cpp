@@ -32,19 +32,27 @@ void HazardWatch::FollowRoots(platform::Scene& scene) {
     roots_.Follow(scene.roots());
     followedScene_ = &scene;
     followedFrame_ = frame;
+    blasts_.clear();
+    mines_.clear();
+    for (auto* followed : roots_.entries()) {
+        GameObject* root = followed->object;
+        if (!root->activeInHierarchy()) continue;
+        const bool blast = root->GetComponent(followed->memo.blast) != nullptr;
+        const bool mine = root->GetComponent(followed->memo.mine) != nullptr;
+        if ((!blast && !mine) || root->IsDestroying()) continue;
+        if (blast) blasts_.push_back(root);
+        if (mine) mines_.push_back(root);
+    }
 }
 
 int HazardWatch::WayOutOfBlast(platform::Scene& scene, Vec3 at, float margin) {
     // Blasts and mines are made at the top of the scene, never as children.
     FollowRoots(scene);
-    for (auto& followed : roots_.entries()) {
-        GameObject* root = followed.object;
-        if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.blast) || root->IsDestroying())
-            continue;
-        const Vec3 p = root->transform().position();
-        if (std::hypot(p.x - at.x, p.y - at.y) > Reach(*root) + margin) continue;
-        if (lastBlast_.get() != root) {
-            lastBlast_ = root;
+    for (GameObject* blast : blasts_) {
+        const Vec3 p = blast->transform().position();
+        if (std::hypot(p.x - at.x, p.y - at.y) > Reach(*blast) + margin) continue;
+        if (lastBlast_.get() != blast) {
+            lastBlast_ = blast;
             ++counts_.blastsFled;
         }
         return at.x >= p.x ? 1 : -1;
@@ -56,11 +64,8 @@ bool HazardWatch::MineAhead(platform::Scene& scene, Vec3 feet, int dir, float ha
     if (dir == 0) return false;
     const float front = feet.x + static_cast<float>(dir) * halfWidth;
     FollowRoots(scene);
-    for (auto& followed : roots_.entries()) {
-        GameObject* root = followed.object;
-        if (!root->activeInHierarchy() || !root->GetComponent(followed.memo.mine) || root->IsDestroying())
-            continue;
-        const Vec3 p = root->transform().position();
+    for (const GameObject* mine : mines_) {
+        const Vec3 p = mine->transform().position();
         const float ahead = (p.x - front) * static_cast<float>(dir);
         if (ahead >= -halfWidth && ahead <= look && std::fabs(p.y - feet.y) <= 6.0f) return true;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ListFollower.h"
 #include "platform/core/Math.h"
@@ -55,7 +56,9 @@ class HazardWatch {
         platform::ComponentMemo<game::MobMineExplosionSpawn> mine;
     };
 
-    /// Brings the followed roots in line with the scene's, once a frame.
+    /// Brings the followed roots in line with the scene's, and picks out the blasts and
+    /// the mines among them, once a frame: both questions of a frame are asked with
+    /// no game code run in between, so they find the roots as they were.
     void FollowRoots(platform::Scene& scene);
 
     static constexpr uint64_t kNever = UINT64_MAX;
@@ -63,6 +66,9 @@ class HazardWatch {
     Counts counts_;
     platform::Ref<platform::GameObject> lastBlast_;
     ListFollower<Seen> roots_;
+    // The active roots holding a live blast or mine, in the scene's order.
+    std::vector<platform::GameObject*> blasts_;
+    std::vector<platform::GameObject*> mines_;
     // The scene and frame the roots were last followed in: a second question in the
     // same frame, with nothing run in between, finds them as they were.
     const platform::Scene* followedScene_ = nullptr;

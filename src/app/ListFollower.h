@@ -6,10 +6,15 @@
 // followed so far are matched in order; whatever no longer matches (destroyed, or
 // gone from the list) is dropped, and whatever follows is taken up afresh. After
 // Follow the entries are exactly the list, object for object.
+//
+// The entries stay where they were first made; the list holds pointers to them.
+// An object leaving the middle of a long list (an enemy killed, a pickup taken)
+// then moves a pointer for each object behind it, not the entries' references, and
+// an entry let go is made ready for the next object to come.
 #pragma once
 
 #include <cstddef>
-#include <utility>
+#include <deque>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
@@ -22,40 +27,77 @@ class ListFollower {
   public:
     struct Entry {
         platform::GameObject* object = nullptr;
-        platform::Ref<platform::GameObject> life;  ///< tells a new object at a freed address apart
+        /// Keeps the object's life token from being freed while the entry follows it, so
+        /// that no other object can have a token at `token`: an object at a freed
+        /// address is told apart by its token.
+        platform::Ref<platform::GameObject> life;
+        const platform::LifeToken* token = nullptr;
         Memo memo{};
     };
 
+    ListFollower() = default;
+    // The list points into the follower's own entries.
+    ListFollower(const ListFollower&) = delete;
+    ListFollower& operator=(const ListFollower&) = delete;
+    ListFollower(ListFollower&&) = default;
+    ListFollower& operator=(ListFollower&&) = default;
+
     /// Brings the entries in line with `now`, the list as it stands.
     void Follow(const std::vector<platform::GameObject*>& now) {
-        if (now.size() == entries_.size()) {
+        if (now.size() == list_.size()) {
             // The usual frame: the same objects as last time, all in their places.
             size_t same = 0;
-            while (same < now.size() && entries_[same].life.get() == now[same]) ++same;
+            while (same < now.size() && Same(list_[same], now[same])) ++same;
             if (same == now.size()) return;
         }
+        // Entries before `kept` are the new list so far; those from `next` to `before`
+        // are not looked at yet; those between have moved forward or been let go.
+        const size_t before = list_.size();
         size_t kept = 0;
         size_t next = 0;
         for (platform::GameObject* object : now) {
-            while (next < entries_.size() && entries_[next].life.get() != object) ++next;
-            if (next < entries_.size()) {
-                if (kept != next) entries_[kept] = std::move(entries_[next]);
-                ++next;
-            } else if (kept < entries_.size()) {
-                entries_[kept] = Entry{object, object, {}};
+            while (next < before && !Same(list_[next], object)) LetGo(list_[next++]);
+            Entry* entry = nullptr;
+            if (next < before) {
+                entry = list_[next++];
             } else {
-                entries_.push_back(Entry{object, object, {}});
+                entry = Fresh();
+                entry->object = object;
+                entry->life = object;
+                entry->token = object->Life().get();
             }
+            if (kept < list_.size())
+                list_[kept] = entry;
+            else
+                list_.push_back(entry);
             ++kept;
         }
-        entries_.resize(kept);
+        while (next < before) LetGo(list_[next++]);
+        list_.resize(kept);
     }
 
-    std::vector<Entry>& entries() { return entries_; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    /// The entries in the list's order.
+    const std::vector<Entry*>& entries() const { return list_; }
 
   private:
-    std::vector<Entry> entries_;
+    // `object` is in the scene's list, so its token is its own and alive.
+    static bool Same(const Entry* entry, const platform::GameObject* object) {
+        return object->Life().get() == entry->token;
+    }
+    void LetGo(Entry* entry) {
+        *entry = Entry{};
+        spare_.push_back(entry);
+    }
+    Entry* Fresh() {
+        if (spare_.empty()) return &store_.emplace_back();
+        Entry* entry = spare_.back();
+        spare_.pop_back();
+        return entry;
+    }
+
+    std::deque<Entry> store_;    // every entry made so far, never moved
+    std::vector<Entry*> list_;   // the followed list, in order
+    std::vector<Entry*> spare_;  // entries let go, ready for new objects
 };
 
 }  // namespace es::app

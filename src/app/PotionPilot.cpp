@@ -87,7 +87,7 @@ bool PotionPilot::Close() {
     return true;
 }
 
-bool PotionPilot::Step(platform::Vec3 at, float health) {
+bool PotionPilot::Step(platform::Vec3 at, float health, const std::vector<platform::Vec3>& enemies) {
     game::Inventory* inv = inventory_.get();
     const platform::GameObject* panel = panel_.get();
     if (!inv || !panel || !scene_) return false;
@@ -111,8 +111,7 @@ bool PotionPilot::Step(platform::Vec3 at, float health) {
     situation.enemiesClose = kCrowd;
     if (Wanted(situation) == kKinds) return false;
     situation.enemiesClose = 0;
-    for (const platform::GameObject* marker : scene_->FindGameObjectsWithTag("Alive")) {
-        const platform::Vec3 p = marker->transform().position();
+    for (const platform::Vec3& p : enemies) {
         const float dx = p.x - at.x, dy = p.y - at.y;
         // The distance is at least the larger of the two offsets.
         if (std::fabs(dx) >= kCloseDistance || std::fabs(dy) >= kCloseDistance) continue;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -35,10 +36,11 @@ class PotionPilot {
 
     /// Picks up the scene's panel; call it when the scene changes.
     void Bind(platform::Scene& scene);
-    /// One frame's look at the panel, with the heroine at `at` and `health` the share
-    /// of her maximum. True while the pilot is busy with it (the panel is open): the
-    /// rest of the pilot leaves the other buttons alone then.
-    bool Step(platform::Vec3 at, float health);
+    /// One frame's look at the panel, with the heroine at `at`, `health` the share of
+    /// her maximum and the enemies where `enemies` says (the autopilot's reading of
+    /// their markers this frame). True while the pilot is busy with it (the panel is
+    /// open): the rest of the pilot leaves the other buttons alone then.
+    bool Step(platform::Vec3 at, float health, const std::vector<platform::Vec3>& enemies);
 
     const Counts& counts() const { return counts_; }
     /// Buttons pressed so far (whether or not they took the press): a frame in which

@@ -32,8 +32,8 @@ struct ListFollowerTest : ::testing::Test {
         std::vector<int> ages;
         EXPECT_EQ(follower.entries().size(), now.size());
         for (size_t i = 0; i < now.size() && i < follower.entries().size(); ++i) {
-            EXPECT_EQ(follower.entries()[i].object, now[i]) << "entry " << i;
-            ages.push_back(++follower.entries()[i].memo);
+            EXPECT_EQ(follower.entries()[i]->object, now[i]) << "entry " << i;
+            ages.push_back(++follower.entries()[i]->memo);
         }
         return ages;
     }
