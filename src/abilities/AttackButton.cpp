@@ -31,8 +31,9 @@ void AttackButton::Start() {
 }
 
 void AttackButton::Update() {
-    ReadHeroineMana(*this, stats1, mana, manaMemo);
+    // One look for her serves both: reading her mana changes nothing in the scene.
     platform::GameObject* heroine = Find("Character");
+    ReadHeroineMana(heroine, stats1, mana, manaMemo);
     platform::PlatformerController* controller = heroine ? heroine->GetComponent(controllerMemo_) : nullptr;
     if (controller_.get() != controller) controller_ = controller;
     if (controller) Grounded = controller->grounded;

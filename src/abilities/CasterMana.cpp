@@ -12,7 +12,12 @@ ManaScript* HeroineMana(const platform::Behaviour& caster, ManaMemo& memo) {
 
 void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana,
                      ManaMemo& memo) {
-    ManaScript* script = HeroineMana(caster, memo);
+    ReadHeroineMana(caster.Find("Character"), stats1, mana, memo);
+}
+
+void ReadHeroineMana(platform::GameObject* heroine, platform::Ref<ManaScript>& stats1, float& mana,
+                     ManaMemo& memo) {
+    ManaScript* script = heroine ? heroine->GetComponent(memo) : nullptr;
     if (stats1.get() != script) stats1 = script;
     if (script) mana = script->currentmana;
 }

@@ -22,6 +22,9 @@ using ManaMemo = platform::ComponentMemo<ManaScript>;
 /// when there is one, copies her current mana into `mana`.
 void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana,
                      ManaMemo& memo);
+/// The same for a caster that has just found her (`heroine`, null when she is not there).
+void ReadHeroineMana(platform::GameObject* heroine, platform::Ref<ManaScript>& stats1, float& mana,
+                     ManaMemo& memo);
 /// Her ManaScript, or null: the first one on the active object "Character".
 ManaScript* HeroineMana(const platform::Behaviour& caster, ManaMemo& memo);
 

@@ -3,6 +3,7 @@
 #include "combat/ManaScript.h"
 #include "economy/Inventory.h"
 #include "enemies/MobStatUpgrader.h"
+#include "flow/NamedComponent.h"
 #include "flow/RewardedVideoRevive.h"
 #include "platform/core/Format.h"
 #include "platform/presentation/Animator.h"
@@ -387,7 +388,7 @@ void Damage::ShowAsChild(const TemplateRef& templ) {
 // ---- what Damage polls and sets on other behaviours ---------------------------------------
 
 void Damage::RefreshPotionFlags() {
-    const es::game::Inventory* inventory = FindComponent<es::game::Inventory>(kCanvas);
+    const es::game::Inventory* inventory = NamedComponent(*this, kCanvas, inventoryMemo_);
     if (!inventory) return;
     PRegenActivator = inventory->HpPotionInUse;
     DefPotionUsed = inventory->DefPotionInUse;
@@ -395,7 +396,7 @@ void Damage::RefreshPotionFlags() {
 
 // Without the revive offer (a scene with no "RewardHost") `revive` keeps its value.
 void Damage::RefreshReviveFlag() {
-    if (const RewardedVideoRevive* offer = FindComponent<RewardedVideoRevive>(kRewardHost))
+    if (const RewardedVideoRevive* offer = NamedComponent(*this, kRewardHost, offerMemo_))
         revive = offer->revive;
 }
 

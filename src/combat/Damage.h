@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
 namespace es::platform {
@@ -23,6 +24,9 @@ class SpriteRenderer;
 }  // namespace es::platform
 
 namespace es::game {
+
+class Inventory;
+class RewardedVideoRevive;
 
 class Damage : public platform::Behaviour {
     ES_COMPONENT(Damage)
@@ -155,6 +159,10 @@ class Damage : public platform::Behaviour {
     void RefreshPotionFlags();
     void RefreshReviveFlag();
     void SetGrowthBlock(bool block);
+
+    // Read every frame: the potions in use and the revive offer.
+    platform::ComponentMemo<game::Inventory> inventoryMemo_;
+    platform::ComponentMemo<RewardedVideoRevive> offerMemo_;
 };
 
 }  // namespace es::game

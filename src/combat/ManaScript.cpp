@@ -4,6 +4,7 @@
 
 #include "combat/ManaRegenZone.h"
 #include "economy/Inventory.h"
+#include "flow/NamedComponent.h"
 #include "platform/core/Format.h"
 #include "platform/presentation/Rendering.h"
 #include "platform/scene/GameObject.h"
@@ -182,12 +183,12 @@ void ManaScript::ShowBetterRegenEffect() {
 }
 
 bool ManaScript::StandsInManaZone() const {
-    const ManaRegenZone* zone = FindComponent<ManaRegenZone>(ManaRegenZone::kObjectName);
+    const ManaRegenZone* zone = NamedComponent(*this, ManaRegenZone::kObjectName, zoneMemo_);
     return zone && zone->manaRegen;
 }
 
 void ManaScript::RefreshManaPotionFlag() {
-    if (const Inventory* inventory = FindComponent<Inventory>(kCanvas))
+    if (const Inventory* inventory = NamedComponent(*this, kCanvas, inventoryMemo_))
         manaPotionRegen = inventory->ManaPotionInUse;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
 namespace es::platform {
@@ -12,6 +13,9 @@ class Slider;
 }
 
 namespace es::game {
+
+class Inventory;
+class ManaRegenZone;
 
 class ManaScript : public platform::Behaviour {
     ES_COMPONENT(ManaScript)
@@ -82,6 +86,10 @@ class ManaScript : public platform::Behaviour {
     void ShowBetterRegenEffect();
     bool StandsInManaZone() const;
     void RefreshManaPotionFlag();
+
+    // Read every frame: the mana zone and the potions in use.
+    mutable platform::ComponentMemo<ManaRegenZone> zoneMemo_;
+    platform::ComponentMemo<Inventory> inventoryMemo_;
 };
 
 }  // namespace es::game

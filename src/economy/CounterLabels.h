@@ -3,7 +3,7 @@
 // and a count written only when what they should read changes.
 #pragma once
 
-#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,16 +21,19 @@ inline void ShowWhole(std::initializer_list<platform::Ref<platform::Text>> label
 }
 
 /// A value shown as a whole number on labels that are set every frame (the money
-/// counters). The digits are made again only when the value changes (to the bit: -0
-/// and 0 read differently), and a label's text is replaced only when it reads
-/// otherwise. One per set of labels.
+/// counters, the score). The digits are made again only when the whole number they
+/// show changes, and a label's text is replaced only when it reads otherwise. One
+/// per set of labels.
 class WholeLabels {
   public:
     void Show(std::initializer_list<const platform::Ref<platform::Text>*> labels, float value) {
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        if (!made_ || bits != bits_) {
+        // No decimals: the text is that of the value rounded half away from zero,
+        // which the score, rising a little every frame, keeps for many frames. A value
+        // that is not a number compares unequal to itself and is written out each time.
+        const double whole = std::round(static_cast<double>(value));
+        if (!made_ || !(whole == whole_)) {
             text_ = platform::FormatFixed(value, 0);
-            bits_ = bits;
+            whole_ = whole;
             made_ = true;
         }
         for (const platform::Ref<platform::Text>* label : labels)
@@ -39,7 +42,7 @@ class WholeLabels {
 
   private:
     std::string text_;
-    uint32_t bits_ = 0;
+    double whole_ = 0.0;
     bool made_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "economy/GoldGiver.h"
 #include "flow/ClickSound.h"
+#include "flow/NamedComponent.h"
 #include "platform/core/Format.h"
 #include "platform/scene/Engine.h"
 
@@ -48,8 +49,8 @@ void Inventory::Start() {
     InventoryClosing = FindComponent<platform::AudioSource>("InventoryClosing");
 }
 
-GoldGiver* Inventory::Gold() const {
-    return FindComponent<GoldGiver>("RewardHost");
+GoldGiver* Inventory::Gold() {
+    return NamedComponent(*this, "RewardHost", goldMemo_);
 }
 
 void Inventory::Update() {

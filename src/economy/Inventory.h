@@ -135,7 +135,7 @@ class Inventory : public platform::Behaviour {
 
     void Buy(const Kind& kind);
     void Use(const Kind& kind);
-    GoldGiver* Gold() const;
+    GoldGiver* Gold();
 
     platform::Ref<GoldGiver> stats1;
     platform::Ref<platform::AudioSource> ButtonSound;
@@ -144,6 +144,7 @@ class Inventory : public platform::Behaviour {
     platform::Ref<platform::AudioSource> InventoryClosing;
     /// The potions carried of each kind, as their labels show them.
     CountLabel countShown_[6];
+    platform::ComponentMemo<GoldGiver> goldMemo_;
 };
 
 }  // namespace es::game

@@ -1,6 +1,5 @@
 #include "enemies/MobStatUpgrader.h"
 
-#include "platform/core/Format.h"
 #include "platform/scene/Engine.h"
 #include "progress/StoreKeys.h"
 
@@ -42,9 +41,7 @@ void MobStatUpgrader::Update() {
     else
         Coefficient = ((t / 200.0f) * level) / 6.0f + 1.0f;
     NewScore = Coefficient * 10.0f - 10.0f;
-    const std::string shown = platform::FormatFixed(NewScore, 0);
-    for (const platform::Ref<platform::Text>* label : {&NewScoreT, &NewScoreT2, &NewScoreT3})
-        if (platform::Text* text = label->get()) text->text = shown;
+    scoreShown_.Show({&NewScoreT, &NewScoreT2, &NewScoreT3}, NewScore);
     // The best is compared with the value read at the start, so once this run
     // passes it the store is rewritten every frame.
     if (NewScore > OldScore) keys::Score.Set(store(), NewScore);

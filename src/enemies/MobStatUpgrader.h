@@ -4,6 +4,7 @@
 // the battle's score, and the best score ever reached is stored.
 #pragma once
 
+#include "economy/CounterLabels.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Ui.h"
 
@@ -28,6 +29,10 @@ class MobStatUpgrader : public platform::Behaviour {
     void Update() override;
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    /// The score's whole number as the labels read it.
+    WholeLabels scoreShown_;
 };
 
 }  // namespace es::game

@@ -8,6 +8,8 @@
 
 namespace es::game {
 
+class CameraBounds;
+
 class CameraShift : public platform::Behaviour {
     ES_COMPONENT(CameraShift)
 
@@ -20,6 +22,9 @@ class CameraShift : public platform::Behaviour {
     void Update() override;
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    platform::ComponentMemo<CameraBounds> boundsMemo_;
 };
 
 }  // namespace es::game

@@ -3,6 +3,7 @@
 // changed the value or the label's text in between.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,40 @@ struct Amount {
 };
 
 TEST(WholeLabelsTest, EveryLabelThatIsSetReadsTheAmountInWholeUnits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Amount> frames = {
-        {0.0f, nullptr},  {-0.0f, nullptr},  {0.0f, "0"},     {12.5f, nullptr}, {12.5f, "x"},
-        {13.5f, nullptr}, {-2.49f, nullptr}, {1e9f, nullptr}, {1e9f, ""},       {0.49f, nullptr},
+        {0.0f, nullptr},
+        {-0.0f, nullptr},
+        {0.0f, "0"},
+        {12.5f, nullptr},
+        {12.5f, "x"},
+        {13.5f, nullptr},
+        {-2.49f, nullptr},
+        {1e9f, nullptr},
+        {1e9f, ""},
+        {0.49f, nullptr},
+        // A value that moves within one whole number, across a half, and by the sign.
+        {12.01f, nullptr},
+        {12.49f, nullptr},
+        {12.5f, nullptr},
+        {12.51f, "12"},
+        {-0.49f, nullptr},
+        {0.49f, nullptr},
+        {-0.5f, nullptr},
+        {-0.51f, nullptr},
+        {-1.49f, "x"},
+        {-1.5f, nullptr},
+        // Beyond the digits written directly, and values that are not numbers.
+        {1e20f, nullptr},
+        {1.0000001e20f, nullptr},
+        {inf, nullptr},
+        {inf, "x"},
+        {-inf, nullptr},
+        {nan, nullptr},
+        {nan, "0"},
+        {nan, nullptr},
+        {3.0f, nullptr},
     };
     es::test::TestWorld world;
     Ref<Text> first = world.Create("First")->AddComponent<Text>();
