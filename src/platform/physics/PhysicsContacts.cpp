@@ -117,7 +117,10 @@ struct RegionQuery {
 // layers read the layers' lists themselves. A shape outside a box around a
 // region's own is outside the region's too, so every region still finds what it
 // would looking at all of them (a crowd's shapes far from the heroine's few
-// regions are looked at once, not once by each region).
+// regions are looked at once, not once by each region). Each layer's list is
+// kept in two: the shapes of simulated bodies and those of fixed ones, which the
+// level's fixed zones (a kill zone, a mana zone, a lair) skip unread, as they
+// would turn every one of them away.
 namespace {
 constexpr size_t kFoundRoom = 1024;
 
@@ -211,12 +214,16 @@ void PhysicsWorld::Impl::SenseRegions() {
         if (t->members.size() <= kListedShapes || readers[index] <= kListingReaders) {
             listedLayers |= 1u << index;
             std::vector<Listed>& list = scratch.listed[index];
+            std::vector<Listed>& still = scratch.still[index];
             list.clear();
+            still.clear();
             MakeRoom(list, t->members.capacity());
+            MakeRoom(still, t->members.capacity());
             const b2AABB& within = reach[index];
             for (PhysicsShape* s : t->members) {
                 const b2AABB& box = CurrentBox(*s);
-                if (b2TestOverlap(box, within)) list.push_back({box, s});
+                if (b2TestOverlap(box, within))
+                    (s->body->body->GetType() == b2_dynamicBody ? list : still).push_back({box, s});
             }
         } else {
             treeLayers |= 1u << index;
@@ -236,12 +243,16 @@ void PhysicsWorld::Impl::SenseRegions() {
         MakeRoom(seen, room);
         const b2AABB& within = around[layer];
         bool orderable = true;
-        ForEachBit(listed, [&](size_t index) {
-            for (const Listed& l : scratch.listed[index])
+        auto gather = [&](const std::vector<Listed>& list) {
+            for (const Listed& l : list)
                 if (b2TestOverlap(l.box, within)) {
                     seen.push_back(l);
                     orderable = orderable && std::isfinite(l.box.lowerBound.x);
                 }
+        };
+        ForEachBit(listed, [&](size_t index) {
+            gather(scratch.listed[index]);
+            gather(scratch.still[index]);
         });
         // Left to right: each region stops at the first shape that starts past
         // its right edge (a box with no finite left edge leaves them unsorted).
@@ -278,6 +289,9 @@ void PhysicsWorld::Impl::SenseRegions() {
         } else {
             ForEachBit(mask & listedLayers, [&](size_t index) {
                 for (const Listed& l : scratch.listed[index])
+                    if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+                if (!q.moves) return;  // a fixed region meets nothing fixed (see Visit)
+                for (const Listed& l : scratch.still[index])
                     if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
             });
         }

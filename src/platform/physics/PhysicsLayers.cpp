@@ -152,6 +152,10 @@ uint32_t PhysicsLayers::CollisionMask(int layer) {
     return Current().masks[layer];
 }
 
+const std::array<uint32_t, PhysicsLayers::kMaxLayers>& PhysicsLayers::CollisionMasks() {
+    return Current().masks;
+}
+
 int PhysicsLayers::LayerCount() {
     return Current().count;
 }

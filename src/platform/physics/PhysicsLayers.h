@@ -11,6 +11,7 @@
 // A layer pair collides when either side lists the other.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,8 @@ class PhysicsLayers {
     static bool Collide(int layerA, int layerB);
     /// Bit n set when `layer` collides with layer n.
     static uint32_t CollisionMask(int layer);
+    /// Every layer's CollisionMask at once (0 for unused layers).
+    static const std::array<uint32_t, kMaxLayers>& CollisionMasks();
     static int LayerCount();
 
     /// Replaces the table with the file's; on any error keeps the current table

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -35,8 +36,7 @@ void PhysicsWorld::Impl::RemoveProxy(PhysicsShape& s) {
 }
 
 void PhysicsWorld::Impl::MarkQueryTreesStale() {
-    for (auto& t : trees)
-        if (t) t->stale = true;
+    ++treeEpoch;  // every tree is read afresh, without a walk over the trees to say so
 }
 
 namespace {
@@ -65,11 +65,18 @@ void PhysicsWorld::Impl::Refresh(QueryTree& t) {
         }
     }
     t.stale = false;
+    t.freshAt = treeEpoch;
     t.listedStale = true;  // the boxes may have moved
 }
 
 void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
-    s.region->ComputeAABB(&s.regionBox, s.body->body->GetTransform(), 0);
+    // A region whose body kept its transform to the bit (a level's zones, a
+    // crowd standing still) is in the box it was computed in.
+    const b2Transform& xf = s.body->body->GetTransform();
+    if (s.regionPose == 0 || std::memcmp(&xf, &s.regionAt, sizeof(b2Transform)) != 0) {
+        s.region->ComputeAABB(&s.regionBox, xf, 0);
+        s.regionAt = xf;
+    }
     s.regionPose = pose;
 }
 

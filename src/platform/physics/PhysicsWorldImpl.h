@@ -191,9 +191,10 @@ struct PhysicsShape : PoolAllocated {
     b2Shape* region = nullptr;  // one of the two below while the region is built
     b2CircleShape regionCircle;
     b2PolygonShape regionPolygon;
-    size_t regionSlot = 0;  // in the world's region list
-    b2AABB regionBox;       // where the region is, as of regionPose
-    uint32_t regionPose = 0;
+    size_t regionSlot = 0;    // in the world's region list
+    b2AABB regionBox;         // where the region is, as of regionPose
+    uint32_t regionPose = 0;  // 0: not placed since it was built
+    b2Transform regionAt;     // the body's transform the box was computed at
 
     /// The Box2D shape that is simulated or sensed, or null when none is built.
     const b2Shape* Geometry() const { return fixture ? fixture->GetShape() : region; }
@@ -255,10 +256,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
 
     /// Box2D asks the contact filter only inside a step: one copy per step sees any new table.
-    void ReadCollisionMatrix() {
-        for (int i = 0; i < PhysicsLayers::kMaxLayers; ++i)
-            layerMasks[static_cast<size_t>(i)] = PhysicsLayers::CollisionMask(i);
-    }
+    void ReadCollisionMatrix() { layerMasks = PhysicsLayers::CollisionMasks(); }
 
     void BeginContact(b2Contact* contact) override { Record(contact, true); }
     void EndContact(b2Contact* contact) override { Record(contact, false); }
@@ -389,7 +387,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     struct QueryTree {
         b2DynamicTree tree;
         std::vector<PhysicsShape*> members;
-        bool stale = false;
+        bool stale = false;    // members were entered since the tree was last brought up to date
+        uint64_t freshAt = 0;  // the world's treeEpoch when it was (0: never)
         // The members with their boxes side by side, for a layer of few shapes
         // that circle queries look through one by one (the floor under every
         // enemy's ground probe): made again once the members or their boxes
@@ -407,9 +406,10 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 spare.pop_back();
             } else {
                 tree = std::make_unique<QueryTree>();
-                tree->members.reserve(512);  // a crowd's layer, from the start
+                tree->members.reserve(512);           // a crowd's layer, from the start
                 tree->listed.reserve(kListedShapes);  // and a floor's list of boxes
             }
+            tree->freshAt = 0;
         }
         return *tree;
     }
@@ -432,7 +432,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     const QueryTree* FreshTree(int index) {
         QueryTree* t = trees[static_cast<size_t>(index)].get();
         if (!t) return nullptr;
-        if (t->stale) Refresh(*t);
+        if (t->stale || t->freshAt != treeEpoch) Refresh(*t);
         return t->members.empty() ? nullptr : t;
     }
     /// Enters new members in the tree and moves those that left their entries.
@@ -591,15 +591,20 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     };
     struct SenseScratch {
         std::vector<PhysicsShape*> found;
-        std::array<std::vector<Listed>, kLayerTrees> listed;  // by the layer listed
-        std::array<std::vector<Listed>, 32> seen;             // by the regions' layer: what they may meet
-        std::vector<Placed> placed;                           // side by side with the world's regions
+        // By the layer listed: its shapes on simulated bodies, and those on fixed
+        // ones (which a region on a fixed body never meets).
+        std::array<std::vector<Listed>, kLayerTrees> listed;
+        std::array<std::vector<Listed>, kLayerTrees> still;
+        std::array<std::vector<Listed>, 32> seen;  // by the regions' layer: what they may meet
+        std::vector<Placed> placed;                // side by side with the world's regions
     };
     static SenseScratch& Scratch() {
         thread_local SenseScratch scratch;
         return scratch;
     }
-    uint32_t pose = 1;    // bumped whenever bodies may have moved: region boxes are recomputed
+    uint32_t pose = 1;  // bumped whenever bodies may have moved: region boxes are recomputed
+    // Bumped whenever bodies may have moved: each tree is brought up to date when next read.
+    uint64_t treeEpoch = 1;
     uint32_t senses = 0;  // region passes so far
     size_t head = 0;
     bool dispatching = false;

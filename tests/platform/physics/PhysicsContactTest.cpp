@@ -363,6 +363,42 @@ TEST_F(Collider2DTest, FixedCollidersThatNeverMoveDoNotTouch) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Collider2DTest, RegionsMeetFixedCollidersOnlyFromAMovingBody) {
+    struct Case {
+        const char* what;
+        bool zoneHasBody, rockHasBody;
+        bool zoneMovedOnto;  // starts away; game code moves it over the rock after a step
+        bool meets;
+    };
+    for (const Case& c : {Case{"fixed zone, fixed rock", false, false, false, false},
+                          Case{"zone on a body, fixed rock", true, false, false, true},
+                          Case{"fixed zone, rock on a body", false, true, false, true},
+                          Case{"fixed zone moved onto a fixed rock", false, false, true, true},
+                          Case{"zone on a body moved onto a fixed rock", true, false, true, true}}) {
+        Strings events;  // before the world: its teardown still reports exits
+        TestWorld w;
+        GameObject* rock = w.Create("rock");
+        rock->AddComponent<BoxCollider2D>();
+        if (c.rockHasBody) rock->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+        rock->AddComponent<ContactLog>()->log = &events;
+        GameObject* zone = w.Create("zone");
+        zone->transform().SetPosition({c.zoneMovedOnto ? 30.0f : 0.5f, 0.0f, 0.0f});
+        auto* box = zone->AddComponent<BoxCollider2D>();
+        box->size = {4.0f, 4.0f, 0.0f};
+        box->isTrigger = true;
+        if (c.zoneHasBody) zone->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+        zone->AddComponent<ContactLog>()->log = &events;
+        w.Step(2, kStep);
+        if (c.zoneMovedOnto) {
+            EXPECT_TRUE(events.empty()) << c.what;
+            zone->transform().SetPosition({0.5f, 0.0f, 0.0f});
+            w.Step(2, kStep);
+        }
+        const Strings met{"rock:enter:zone", "zone:enter:rock"};
+        EXPECT_EQ(events, c.meets ? met : Strings{}) << c.what;
+    }
+}
+
 TEST_F(Collider2DTest, ChildColliderMovesWithTheAncestorsBodyAndReportsToItsOwnObject) {
     Rigidbody2D* hero = Mover("hero", {-10, 0, 0}, {100.0f, 0.0f});
     GameObject* reach = world.Create("reach", &hero->gameObject());
