@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/physics/PhysicsOverlap.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -137,6 +140,71 @@ void MakeRoom(std::vector<PhysicsWorld::Impl::Listed>& list, size_t room) {
     if (list.capacity() < room) list.reserve(room);
 }
 
+/// The box around the boxes of a list, for a region to pass over a long list
+/// none of whose boxes it meets (a kill zone below the floor over the whole
+/// crowd) with one test. Only an exact answer: a box with a coordinate that is
+/// not a number meets every box, so a list holding one has no extent.
+class Extent {
+  public:
+    Extent() {
+#if defined(__SSE__)
+        lower_ = _mm_set1_ps(kFar);
+        upper_ = _mm_set1_ps(-kFar);
+        unordered_ = _mm_setzero_ps();
+#else
+        lower_.Set(kFar, kFar);
+        upper_.Set(-kFar, -kFar);
+        unordered_ = false;
+#endif
+    }
+    void Add(const b2AABB& b) {
+#if defined(__SSE__)
+        const __m128 v = _mm_loadu_ps(&b.lowerBound.x);
+        lower_ = _mm_min_ps(lower_, v);
+        upper_ = _mm_max_ps(upper_, v);
+        unordered_ = _mm_or_ps(unordered_, _mm_cmpunord_ps(v, v));
+#else
+        lower_.x = std::min(lower_.x, b.lowerBound.x);
+        lower_.y = std::min(lower_.y, b.lowerBound.y);
+        upper_.x = std::max(upper_.x, b.upperBound.x);
+        upper_.y = std::max(upper_.y, b.upperBound.y);
+        unordered_ = unordered_ || std::isnan(b.lowerBound.x) || std::isnan(b.lowerBound.y) ||
+                     std::isnan(b.upperBound.x) || std::isnan(b.upperBound.y);
+#endif
+    }
+    /// The box around every box added, or false when one of them had no order.
+    bool Get(b2AABB& out) const {
+#if defined(__SSE__)
+        if (_mm_movemask_ps(unordered_) != 0) return false;
+        alignas(16) float lo[4], hi[4];
+        _mm_store_ps(lo, lower_);
+        _mm_store_ps(hi, upper_);
+        out.lowerBound.Set(lo[0], lo[1]);
+        out.upperBound.Set(hi[2], hi[3]);
+#else
+        if (unordered_) return false;
+        out.lowerBound = lower_;
+        out.upperBound = upper_;
+#endif
+        return true;
+    }
+
+  private:
+    static constexpr float kFar = std::numeric_limits<float>::infinity();
+#if defined(__SSE__)
+    // Lanes: lower x, lower y, upper x, upper y; the lower pair of `lower_` and
+    // the upper pair of `upper_` are the extent's.
+    __m128 lower_, upper_, unordered_;
+#else
+    b2Vec2 lower_, upper_;
+    bool unordered_;
+#endif
+};
+
+// A list is given its extent from this many shapes: a shorter one is looked
+// through as quickly as its extent is tested.
+constexpr size_t kBoundedList = 4;
+
 /// Calls `visit(index)` for each set bit of `bits`, lowest first.
 template <typename F>
 void ForEachBit(uint32_t bits, F&& visit) {
@@ -207,7 +275,9 @@ void PhysicsWorld::Impl::SenseRegions() {
     // Nothing changes the layers during the pass: each read one is made ready
     // here, as a list or as its tree.
     std::array<const QueryTree*, 32> fresh;
-    uint32_t listedLayers = 0, treeLayers = 0;
+    // The extents of the listed layers' lists that have one (`bounded`, `stillBounded`).
+    std::array<b2AABB, 32> listedExtent, stillExtent;
+    uint32_t listedLayers = 0, treeLayers = 0, bounded = 0, stillBounded = 0;
     ForEachBit(read, [&](size_t index) {
         const QueryTree* t = trees[index].get();
         if (!t || t->members.empty()) return;
@@ -220,11 +290,21 @@ void PhysicsWorld::Impl::SenseRegions() {
             MakeRoom(list, t->members.capacity());
             MakeRoom(still, t->members.capacity());
             const b2AABB& within = reach[index];
+            Extent listExtent, stillExtentOf;
             for (PhysicsShape* s : t->members) {
                 const b2AABB& box = CurrentBox(*s);
-                if (b2TestOverlap(box, within))
-                    (s->body->body->GetType() == b2_dynamicBody ? list : still).push_back({box, s});
+                if (!b2TestOverlap(box, within)) continue;
+                if (s->body->body->GetType() == b2_dynamicBody) {
+                    list.push_back({box, s});
+                    listExtent.Add(box);
+                } else {
+                    still.push_back({box, s});
+                    stillExtentOf.Add(box);
+                }
             }
+            if (list.size() >= kBoundedList && listExtent.Get(listedExtent[index])) bounded |= 1u << index;
+            if (still.size() >= kBoundedList && stillExtentOf.Get(stillExtent[index]))
+                stillBounded |= 1u << index;
         } else {
             treeLayers |= 1u << index;
             fresh[index] = FreshTree(static_cast<int>(index));
@@ -288,11 +368,14 @@ void PhysicsWorld::Impl::SenseRegions() {
                 if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
         } else {
             ForEachBit(mask & listedLayers, [&](size_t index) {
-                for (const Listed& l : scratch.listed[index])
-                    if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+                const uint32_t bit = 1u << index;
+                if (!(bounded & bit) || b2TestOverlap(listedExtent[index], at.near))
+                    for (const Listed& l : scratch.listed[index])
+                        if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
                 if (!q.moves) return;  // a fixed region meets nothing fixed (see Visit)
-                for (const Listed& l : scratch.still[index])
-                    if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+                if (!(stillBounded & bit) || b2TestOverlap(stillExtent[index], at.near))
+                    for (const Listed& l : scratch.still[index])
+                        if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
             });
         }
         ForEachBit(mask & treeLayers, [&](size_t index) {

@@ -399,6 +399,28 @@ TEST_F(Collider2DTest, RegionsMeetFixedCollidersOnlyFromAMovingBody) {
     }
 }
 
+TEST_F(Collider2DTest, RegionsAroundAndBeyondARowFindExactlyWhatTheyOverlap) {
+    // A row of movers, and zones inside it, past its end, below it and reaching
+    // over its last box; a trigger on a body meets the zone it sits in.
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = world.Create("m" + std::to_string(i));
+        go->transform().SetPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
+        go->AddComponent<Rigidbody2D>()->gravityScale = 0.0f;
+        go->AddComponent<BoxCollider2D>();
+        Listen(go);
+    }
+    Zone("inside", {4.0f, 0.0f, 0.0f}, 2.0f);
+    Zone("past", {20.0f, 0.0f, 0.0f}, 2.0f);
+    Zone("below", {4.0f, -10.0f, 0.0f}, 2.0f);
+    Zone("over", {9.2f, 0.0f, 0.0f}, 2.0f);
+    Rigidbody2D* probe = Mover("probe", {20.5f, 0.0f, 0.0f});
+    probe->gameObject().GetComponent<BoxCollider2D>()->isTrigger = true;
+    StepOnce();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Strings{"inside:enter:m2", "m2:enter:inside", "m4:enter:over", "over:enter:m4",
+                            "past:enter:probe", "probe:enter:past"}));
+}
+
 TEST_F(Collider2DTest, ChildColliderMovesWithTheAncestorsBodyAndReportsToItsOwnObject) {
     Rigidbody2D* hero = Mover("hero", {-10, 0, 0}, {100.0f, 0.0f});
     GameObject* reach = world.Create("reach", &hero->gameObject());
