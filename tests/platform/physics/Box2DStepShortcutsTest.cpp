@@ -1,5 +1,6 @@
-// Box2D's step passes over work whose result is known: the continuous sweep of
-// a step with no bullet in the world, and the like. Each shortcut has a switch,
+// Box2D's step passes over work whose result is known (the continuous sweep of
+// a step with no bullet in the world) and takes shorter paths to the same
+// numbers (a lone body in the air integrated without the island solve). Each shortcut has a switch,
 // and each must be exact: the same busy scene stepped with the shortcut on and
 // off ends every step with every body, every manifold and every impulse the
 // listener is told of the same, bit for bit. The scene has what the battle has
@@ -191,6 +192,7 @@ struct Shortcut {
 TEST(Box2DStepShortcutsTest, EachShortcutLeavesBodiesBoxesManifoldsAndImpulsesAsWithoutItBitForBit) {
     const Shortcut shortcuts[] = {
         {"no sweep without bullets", [](b2World& w, bool on) { w.SetSkipSweepsWithoutBullets(on); }},
+        {"lone bodies apart", [](b2World& w, bool on) { w.SetSolveLoneBodiesApart(on); }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         SCOPED_TRACE(shortcut.name);

@@ -197,6 +197,14 @@ public:
 	void SetSkipSweepsWithoutBullets(bool flag) { m_skipSweepsWithoutBullets = flag; }
 	bool GetSkipSweepsWithoutBullets() const { return m_skipSweepsWithoutBullets; }
 
+	/// Emberstaff: an island of one body without contacts and joints (a body in
+	/// the air) is integrated by a path of its own, with the operations of the
+	/// island solve's loops in their order but without the island's state
+	/// buffers and the solver's set-up. On by default; off only to compare
+	/// against the island solve.
+	void SetSolveLoneBodiesApart(bool flag) { m_solveLoneBodiesApart = flag; }
+	bool GetSolveLoneBodiesApart() const { return m_solveLoneBodiesApart; }
+
 	/// Enable/disable single stepped continuous physics. For testing.
 	void SetSubStepping(bool flag) { m_subStepping = flag; }
 	bool GetSubStepping() const { return m_subStepping; }
@@ -301,6 +309,7 @@ private:
 	// and whether the last sweep left no time of impact computed and no body
 	// advanced (every mark as the sweep's start clears them).
 	bool m_skipSweepsWithoutBullets = true;
+	bool m_solveLoneBodiesApart = true;  // Emberstaff, see SetSolveLoneBodiesApart
 	int32 m_bulletCount = 0;
 	bool m_sweepMarksClear = false;
 	// Emberstaff: marks of islands at rest (see b2Island::IsResting): the last

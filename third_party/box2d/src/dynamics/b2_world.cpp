@@ -574,6 +574,15 @@ void b2World::Solve(const b2TimeStep& step)
 		}
 
 		b2Profile profile;
+		// Emberstaff: a lone body without contacts and joints (see
+		// SetSolveLoneBodiesApart). It is never static, so there is no
+		// cleanup after it.
+		if (island.m_bodyCount == 1 && island.m_contactCount == 0 && island.m_jointCount == 0 &&
+			step.stopAtFixedPoint && m_solveLoneBodiesApart)
+		{
+			island.SolveLoneBody(step.dt, m_gravity, m_allowSleep, step.positionIterations > 0);
+			continue;
+		}
 		// Emberstaff: an island at rest is not solved again; one that may come
 		// to rest (contacts, no joints, no body put in place since its last
 		// solve) is watched for it. See b2Island::IsResting.
