@@ -51,15 +51,15 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::ChildPosition() const {
-    return parent()->TransformPoint(localPosition_);
+    const GameObject& up = *owner_.parent();
+    const Transform& p = up.transform_;
+    // Under a top-level object (most children) the parent's world values are its own.
+    if (!up.parent_) return p.localPosition_ + Rotate(p.localRotation_.z, Mul(p.localScale_, localPosition_));
+    return p.TransformPoint(localPosition_);
 }
 
-void Transform::SetPosition(Vec3 world) {
+void Transform::SetChildPosition(Vec3 world) {
     const Transform* p = parent();
-    if (!p) {
-        localPosition_ = world;
-        return;
-    }
     Vec3 rel = Rotate(-p->rotation().z, world - p->position());
     localPosition_ = Div(rel, p->lossyScale());
 }
@@ -69,13 +69,8 @@ Rotation Transform::ChildRotation() const {
     return {pr.x + localRotation_.x, pr.y + localRotation_.y, pr.z + localRotation_.z};
 }
 
-void Transform::SetRotation(Rotation world) {
-    const Transform* p = parent();
-    if (!p) {
-        localRotation_ = world;
-        return;
-    }
-    Rotation pr = p->rotation();
+void Transform::SetChildRotation(Rotation world) {
+    Rotation pr = parent()->rotation();
     localRotation_ = {world.x - pr.x, world.y - pr.y, world.z - pr.z};
 }
 

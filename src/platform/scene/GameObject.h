@@ -68,9 +68,10 @@ class Transform {
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) { localScale_ = s; }
 
-    Vec3 position() const;  // inline below: at the top of the scene it is the local position
+    // Inline below: at the top of the scene these read and write the local values.
+    Vec3 position() const;
     void SetPosition(Vec3 world);
-    Rotation rotation() const;  // inline below, like position()
+    Rotation rotation() const;
     void SetRotation(Rotation world);
     Vec3 lossyScale() const;
     /// Moves the object by `delta` in world units.
@@ -94,6 +95,8 @@ class Transform {
     Vec3 ChildPosition() const;
     Rotation ChildRotation() const;
     Vec3 ChildScale() const;
+    void SetChildPosition(Vec3 world);
+    void SetChildRotation(Rotation world);
 
     GameObject& owner_;
     Vec3 localPosition_;
@@ -182,6 +185,7 @@ class GameObject : public PoolAllocated {
   private:
     friend class Scene;
     friend class Component;
+    friend class Transform;
     Component* AttachComponent(std::unique_ptr<Component> component);
     // The memos' look-ups afresh, kept out of line so that the answers from memory
     // stay a few instructions in their callers.
@@ -227,6 +231,18 @@ inline Rotation Transform::rotation() const {
 }
 inline Vec3 Transform::lossyScale() const {
     return owner_.parent() ? ChildScale() : localScale_;
+}
+inline void Transform::SetPosition(Vec3 world) {
+    if (owner_.parent())
+        SetChildPosition(world);
+    else
+        localPosition_ = world;
+}
+inline void Transform::SetRotation(Rotation world) {
+    if (owner_.parent())
+        SetChildRotation(world);
+    else
+        localRotation_ = world;
 }
 
 // ---- templates ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 #include "support/TestWorld.h"
@@ -61,26 +62,37 @@ TEST(Transform, WorldPositionsAreTheDocumentedCompositionBitForBit) {
         {{0.333f, 2.0f, 0.0f}, -90.0f, {0.7f, 1.3f, 1}}, {{5.0f, 5.0f, 0.0f}, 181.0f, {-2.5f, 0.5f, 1}},
         {{0.1f, -0.1f, 0.0f}, 12.0f, {1, -1, 1}},
     };
-    TestWorld world;
-    GameObject* parent = nullptr;
-    for (const Level& level : levels) {
-        GameObject* go = world.Create("level", parent);
-        go->transform().SetLocalPosition(level.position);
-        go->transform().SetLocalRotation({0.0f, 0.0f, level.turn});
-        go->transform().SetLocalScale(level.scale);
-        parent = go;
-        for (GameObject* at = go; at; at = at->parent()) {
-            EXPECT_TRUE(Same(at->transform().position(), WorldPosition(*at)));
-            EXPECT_TRUE(
-                Same(at->transform().TransformPoint({1.5f, -0.75f, 0}), WorldPoint(*at, {1.5f, -0.75f, 0})));
+    // Every level takes its turn at the top, so that a child right under a turned,
+    // scaled or mirrored top-level object is checked as well as deeper ones.
+    constexpr size_t kLevels = std::size(levels);
+    for (size_t top = 0; top < kLevels; ++top) {
+        TestWorld world;
+        GameObject* parent = nullptr;
+        GameObject* belowTop = nullptr;
+        for (size_t k = 0; k < kLevels; ++k) {
+            const Level& level = levels[(top + k) % kLevels];
+            GameObject* go = world.Create("level", parent);
+            go->transform().SetLocalPosition(level.position);
+            go->transform().SetLocalRotation({0.0f, 0.0f, level.turn});
+            go->transform().SetLocalScale(level.scale);
+            if (k == 1) belowTop = go;
+            parent = go;
+            for (GameObject* at = go; at; at = at->parent()) {
+                EXPECT_TRUE(Same(at->transform().position(), WorldPosition(*at))) << "top " << top;
+                EXPECT_TRUE(Same(at->transform().TransformPoint({1.5f, -0.75f, 0}),
+                                 WorldPoint(*at, {1.5f, -0.75f, 0})))
+                    << "top " << top;
+            }
+        }
+        // Moved by world position, the deepest one and the one right under the top land
+        // where asked (within rounding) and still read as the composition.
+        for (GameObject* moved : {parent, belowTop}) {
+            moved->transform().SetPosition({3.0f, 4.0f, 0.0f});
+            EXPECT_TRUE(Same(moved->transform().position(), WorldPosition(*moved)));
+            EXPECT_NEAR(moved->transform().position().x, 3.0f, 1e-4f);
+            EXPECT_NEAR(moved->transform().position().y, 4.0f, 1e-4f);
         }
     }
-    // Moved by world position, the deepest one lands where asked (within rounding) and
-    // still reads as the composition.
-    parent->transform().SetPosition({3.0f, 4.0f, 0.0f});
-    EXPECT_TRUE(Same(parent->transform().position(), WorldPosition(*parent)));
-    EXPECT_NEAR(parent->transform().position().x, 3.0f, 1e-4f);
-    EXPECT_NEAR(parent->transform().position().y, 4.0f, 1e-4f);
 }
 
 }  // namespace
