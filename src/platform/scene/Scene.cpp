@@ -378,8 +378,8 @@ void Scene::PassList::Remove(const PassEntry& key) {
         if (e.behaviour == key.behaviour) e.behaviour = nullptr;
 }
 
-void Scene::PassList::Merge() {
-    if (running) return;  // a scene cleared from inside a pass: merged once the pass is over
+// A scene cleared from inside a pass waits (Merge) until the pass is over.
+void Scene::PassList::MergeNow() {
     if (dirty) {
         std::erase_if(entries, [](const PassEntry& e) { return e.behaviour == nullptr; });
         dirty = false;

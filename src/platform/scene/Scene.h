@@ -205,7 +205,12 @@ class Scene {
         std::vector<PassEntry> pending;
         bool dirty = false;
         bool running = false;  // a pass is going over `entries`: they stay where they are
-        void Merge();
+        /// Drops the removed entries and merges the pending ones; most frames there are
+        /// neither, and that is answered inline.
+        void Merge() {
+            if (!running && (dirty || !pending.empty())) MergeNow();
+        }
+        void MergeNow();
         void Remove(const PassEntry& key);
     };
     // Calls `hook` on every behaviour of the pass that is live and started. Nothing
