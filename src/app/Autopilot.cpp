@@ -88,6 +88,7 @@ void Autopilot::Bind(Scene& scene) {
     reviveButton_ = find(layout_.reviveButton);
     doubleCrystals_ = find(layout_.doubleCrystals);
     restingPlace_ = nullptr;
+    loot_ = {};
     groundMask_ = platform::PhysicsLayers::GetMask({layout_.groundLayer});
 
     // Whatever was held belonged to the old scene's buttons.
@@ -294,11 +295,13 @@ const Autopilot::Target& Autopilot::NearestAhead(Scene& scene, Vec3 from, int si
 
 Autopilot::Target Autopilot::NearestLoot(Scene& scene, Vec3 from, bool mine) const {
     Target pickup, goldMine;
-    for (const GameObject* money : scene.FindGameObjectsWithTag("Money")) {
+    loot_.Follow(scene.FindGameObjectsWithTag("Money"));
+    for (auto* seen : loot_.entries()) {
+        const GameObject* money = seen->object;
         // Flying pickups come to her by themselves.
-        const bool resting = money->GetComponent<game::Gold>() || money->GetComponent<game::Crystalgiver>();
+        const bool resting = money->GetComponent(seen->memo.gold) || money->GetComponent(seen->memo.crystals);
         Target& slot = resting ? pickup : goldMine;
-        if (!resting && !money->GetComponent<game::GoldSpawnerHealth>()) continue;
+        if (!resting && !money->GetComponent(seen->memo.goldMine)) continue;
         Vec3 p = money->transform().position();
         float d = std::hypot(p.x - from.x, p.y - from.y);
         if (d > tuning_.lootDistance || (slot.found && d >= slot.distance)) continue;
@@ -400,6 +403,12 @@ void Autopilot::Step(platform::Engine& engine) {
     int dir = 0;
     bool jump = false;
     bool strike = false;
+    // Where her feet are, read once: nothing is pressed until she walks.
+    std::optional<Vec3> feetAt;
+    auto feet = [&] {
+        if (!feetAt) feetAt = Feet(*heroine);
+        return *feetAt;
+    };
 
     if (!enemy.found || enemy.distance > tuning_.engageDistance) {
         mode_ = Mode::Idle;
@@ -430,7 +439,7 @@ void Autopilot::Step(platform::Engine& engine) {
         // Asked only when she would back away (a ray and a search, answered from what they read).
         auto roomBehind = [&] {
             // Looked for at head height, so that a crate behind her does not count as a wall.
-            const Vec3 head{at.x, Feet(*heroine).y + 16.0f, at.z};
+            const Vec3 head{at.x, feet().y + 16.0f, at.z};
             if (Blocked(*scene, head, -toward, tuning_.roomNeeded)) return false;
             const Target behind = NearestEnemy(*scene, at, -toward);
             return !(behind.found && std::fabs(behind.position.x - at.x) < tuning_.clearBehind);
@@ -484,15 +493,15 @@ void Autopilot::Step(platform::Engine& engine) {
     }
     // An enemy mine in her way: over it.
     const bool mineAhead =
-        dir != 0 && Grounded() && hazards_.MineAhead(*scene, Feet(*heroine), dir, 4.0f, tuning_.mineLook);
+        dir != 0 && Grounded() && hazards_.MineAhead(*scene, feet(), dir, 4.0f, tuning_.mineLook);
     if (mineAhead) jump = true;
 
     // Walking into something low: jump over it. Something as tall as she is
     // (a wall) is not worth a jump.
     if (dir != 0 && Grounded()) {
-        Vec3 feet = Feet(*heroine);
-        Vec3 knee{at.x, feet.y + 3.0f, at.z};
-        Vec3 head{at.x, feet.y + 16.0f, at.z};
+        const float feetY = feet().y;
+        Vec3 knee{at.x, feetY + 3.0f, at.z};
+        Vec3 head{at.x, feetY + 16.0f, at.z};
         float look = tuning_.obstacleLook + 4.0f;
         if (Blocked(*scene, knee, dir, look) && !Blocked(*scene, head, dir, look)) jump = true;
     }

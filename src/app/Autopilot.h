@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "app/HazardWatch.h"
+#include "app/ListFollower.h"
 #include "app/PotionPilot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -58,6 +59,9 @@ class StaffScript;
 class StaffScriptBall;
 class AttackButton;
 class MineScript;
+class Gold;
+class Crystalgiver;
+class GoldSpawnerHealth;
 }  // namespace es::game
 
 namespace es::app {
@@ -295,6 +299,14 @@ class Autopilot {
     int stillFrames_ = 0;
     int64_t frame_ = 0;
     Presses presses_;
+    // The money lying about, each with where its kind of pickup (or the gold mine) was
+    // found on it: asked every frame nobody is about.
+    struct LootSeen {
+        platform::ComponentMemo<game::Gold> gold;
+        platform::ComponentMemo<game::Crystalgiver> crystals;
+        platform::ComponentMemo<game::GoldSpawnerHealth> goldMine;
+    };
+    mutable ListFollower<LootSeen> loot_;
     mutable std::vector<platform::Vec3> markers_;
     mutable int64_t markersFrame_ = kLongAgo;
     mutable const platform::Scene* markersScene_ = nullptr;
