@@ -30,7 +30,7 @@ void AreaSpell::Update() {
         Invoke("LevitateButtonTrue", kButtonLock);
         OnRelease();
     }
-    if (platform::Animator* a = anim.get()) a->SetBool(CastParam(), cast);
+    if (platform::Animator* a = anim.get()) castSent_.Set(*a, CastParam(), cast);
 }
 
 void AreaSpell::LetAttackTrue() {

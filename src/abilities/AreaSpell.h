@@ -8,6 +8,7 @@
 #pragma once
 
 #include "abilities/CasterMana.h"
+#include "enemies/AnimatorBool.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
@@ -83,6 +84,8 @@ class AreaSpell : public platform::Behaviour {
 
     Timing timing_;
     double releasedAt_ = -1.0;
+    /// The cast boolean, set every frame, told to the animator only when it changes.
+    AnimatorBool castSent_;
 };
 
 }  // namespace es::game

@@ -25,7 +25,7 @@ void MineScript::LetAttackFalse() {
 
 void MineScript::Update() {
     if (StepDelayedRelease(*this)) engine().Get<CombatLog>().Cast(DamageKind::Mine);
-    if (platform::Animator* a = anim.get()) a->SetBool(kMineParam, cast);
+    if (platform::Animator* a = anim.get()) castSent_.Set(*a, kMineParam, cast);
 }
 
 void MineScript::Describe(platform::TypeBuilder& t) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "abilities/CasterMana.h"
+#include "enemies/AnimatorBool.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Template.h"
 
@@ -53,6 +54,10 @@ class MineScript : public platform::Behaviour {
     void LetAttackFalse();
 
     static void Describe(platform::TypeBuilder& t);
+
+  private:
+    /// "Mine", set every frame, told to the animator only when it changes.
+    AnimatorBool castSent_;
 };
 
 }  // namespace es::game

@@ -25,6 +25,19 @@ float Share(float left, float total) {
 }
 }  // namespace
 
+// Run once or twice per button and frame from LateUpdate only: kept in line with it.
+[[gnu::always_inline]] inline void SpellButtonHud::ShowWhole(platform::Text& label, float value,
+                                                             Shown& shown) {
+    // The cost and the seconds change seldom: the figure is written out again only
+    // when it does.
+    if (!shown.written || !(value == shown.value)) {
+        shown.text = platform::FormatFixed(value, 0);
+        shown.value = value;
+        shown.written = true;
+    }
+    if (label.text != shown.text) label.text = shown.text;
+}
+
 void SpellButtonHud::LateUpdate() {
     const platform::Button* b = button.get();
     const bool locked = b && !b->interactable;
@@ -77,17 +90,6 @@ void SpellButtonHud::LateUpdate() {
         img->SetFillAmount(enoughMana ? waitShare : 1.0f);
         img->color = enoughMana ? waitShadeColor : noManaShadeColor;
     }
-}
-
-void SpellButtonHud::ShowWhole(platform::Text& label, float value, Shown& shown) {
-    // The cost and the seconds change seldom: the figure is written out again only
-    // when it does.
-    if (!shown.written || !(value == shown.value)) {
-        shown.text = platform::FormatFixed(value, 0);
-        shown.value = value;
-        shown.written = true;
-    }
-    if (label.text != shown.text) label.text = shown.text;
 }
 
 float SpellButtonHud::AreaSpellWait(const AreaSpell& spell, bool locked, float& secondsLeft) const {

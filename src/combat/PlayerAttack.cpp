@@ -50,7 +50,7 @@ void PlayerAttack::Update() {
             SetRegionOpen(false);
         }
     }
-    if (platform::Animator* a = anim.get()) a->SetBool(kAttackingParam, attacking);
+    if (platform::Animator* a = anim.get()) attackingSent_.Set(*a, kAttackingParam, attacking);
 }
 
 void PlayerAttack::Off() {

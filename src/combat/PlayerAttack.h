@@ -6,6 +6,7 @@
 // revive (or the next battle) requests are dropped and the region stays shut.
 #pragma once
 
+#include "enemies/AnimatorBool.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
@@ -62,6 +63,8 @@ class PlayerAttack : public platform::Behaviour {
 
     /// Her health, asked of this object every frame.
     mutable platform::ComponentMemo<Damage> damage_;
+    /// "Attacking", set every frame, told to the animator only when it changes.
+    AnimatorBool attackingSent_;
 };
 
 }  // namespace es::game

@@ -14,6 +14,15 @@
 
 namespace es::game {
 
+/// std::lround(x) as an int, for an `x` that is not negative (the HUD's figures, five
+/// a frame). Below 2^30 a float and a half add exactly in double (a tiny value's sum
+/// stays below 1), so the whole part of the sum is lround's answer, halves away from
+/// zero, without the library call; larger values and NaN are left to lround.
+inline int RoundedWhole(float x) {
+    if (x < 1073741824.0f) return static_cast<int>(static_cast<double>(x) + 0.5);
+    return static_cast<int>(std::lround(x));
+}
+
 inline void ShowWhole(std::initializer_list<platform::Ref<platform::Text>> labels, float value) {
     const std::string shown = platform::FormatFixed(value, 0);
     for (const platform::Ref<platform::Text>& label : labels)

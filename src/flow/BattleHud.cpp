@@ -7,6 +7,7 @@
 #include "combat/Damage.h"
 #include "combat/EnemyHealth.h"
 #include "combat/ManaScript.h"
+#include "economy/CounterLabels.h"
 #include "enemies/MobStatUpgrader.h"
 #include "platform/scene/Scene.h"
 #include "progress/StoreKeys.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kAliveTag = "Alive";
 
 int Whole(float v) {
-    return static_cast<int>(std::lround(std::max(v, 0.0f)));
+    return RoundedWhole(std::max(v, 0.0f));
 }
 
 }  // namespace

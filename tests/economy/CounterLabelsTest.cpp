@@ -3,6 +3,7 @@
 // changed the value or the label's text in between.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -119,3 +120,19 @@ TEST(WholeLabelsTest, EveryLabelThatIsSetReadsTheAmountInWholeUnits) {
 }
 
 }  // namespace
+
+TEST(RoundedWholeTest, IsLroundForEveryValueThatIsNotNegative) {
+    std::vector<float> values = {0.0f,          -0.0f,         1e-45f,        1e-30f,       0.49999997f,
+                                 0.5f,          0.50000006f,   1.5f,          2.5f,         8388607.5f,
+                                 8388608.0f,    16777215.0f,   16777216.0f,   536870911.5f, 1073741760.0f,
+                                 1073741824.0f, 1073741952.0f, 2147483520.0f, 1e9f};
+    // A half and its two neighbours, for whole numbers small and large.
+    for (float whole : {0.0f, 1.0f, 2.0f, 99.0f, 100.0f, 4095.0f, 65535.0f, 1048575.0f, 4194303.0f}) {
+        const float half = whole + 0.5f;
+        values.insert(values.end(), {std::nextafter(half, 0.0f), half, std::nextafter(half, 1e30f)});
+    }
+    for (float v : values) {
+        if (std::lround(v) > 2147483647L) continue;  // beyond an int either way
+        EXPECT_EQ(es::game::RoundedWhole(v), static_cast<int>(std::lround(v))) << v;
+    }
+}
