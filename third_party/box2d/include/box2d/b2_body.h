@@ -441,6 +441,9 @@ private:
 		int32 type;
 	};
 	void ReadRestState(b2RestState* state) const;
+	/// Emberstaff: whether ReadRestState would read m_rest again, bit for bit
+	/// (field by field, without building the state).
+	bool KeepsRestState() const;
 
 	b2Body(const b2BodyDef* bd, b2World* world);
 	~b2Body();
@@ -893,6 +896,18 @@ inline void b2Body::SynchronizeTransform()
 {
 	m_xf.q.Set(m_sweep.a);
 	m_xf.p = m_sweep.c - b2Mul(m_xf.q, m_sweep.localCenter);
+}
+
+inline bool b2Body::KeepsRestState() const
+{
+	const b2RestState& r = m_rest;
+	return memcmp(&r.c, &m_sweep.c, sizeof(b2Vec2)) == 0 && b2SameBits(r.a, m_sweep.a) &&
+		   memcmp(&r.v, &m_linearVelocity, sizeof(b2Vec2)) == 0 && b2SameBits(r.w, m_angularVelocity) &&
+		   memcmp(&r.xf, &m_xf, sizeof(b2Transform)) == 0 && memcmp(&r.force, &m_force, sizeof(b2Vec2)) == 0 &&
+		   b2SameBits(r.torque, m_torque) && b2SameBits(r.mass, m_mass) && b2SameBits(r.invMass, m_invMass) &&
+		   b2SameBits(r.invI, m_invI) && b2SameBits(r.gravityScale, m_gravityScale) &&
+		   b2SameBits(r.linearDamping, m_linearDamping) && b2SameBits(r.angularDamping, m_angularDamping) &&
+		   memcmp(&r.localCenter, &m_sweep.localCenter, sizeof(b2Vec2)) == 0 && r.type == (int32)m_type;
 }
 
 inline void b2Body::SynchronizeTransformAtSameAngle()
