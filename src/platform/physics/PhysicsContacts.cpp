@@ -278,6 +278,7 @@ void PhysicsWorld::Impl::SenseRegions() {
     // The extents of the listed layers' lists that have one (`bounded`, `stillBounded`).
     std::array<b2AABB, 32> listedExtent, stillExtent;
     uint32_t listedLayers = 0, treeLayers = 0, bounded = 0, stillBounded = 0;
+    uint32_t movingListed = 0, stillListed = 0;  // the listed layers whose lists hold anything
     ForEachBit(read, [&](size_t index) {
         const QueryTree* t = trees[index].get();
         if (!t || t->members.empty()) return;
@@ -302,6 +303,8 @@ void PhysicsWorld::Impl::SenseRegions() {
                     stillExtentOf.Add(box);
                 }
             }
+            if (!list.empty()) movingListed |= 1u << index;
+            if (!still.empty()) stillListed |= 1u << index;
             if (list.size() >= kBoundedList && listExtent.Get(listedExtent[index])) bounded |= 1u << index;
             if (still.size() >= kBoundedList && stillExtentOf.Get(stillExtent[index]))
                 stillBounded |= 1u << index;
@@ -367,16 +370,18 @@ void PhysicsWorld::Impl::SenseRegions() {
             for (const Listed& l : scratch.seen[static_cast<size_t>(layer)])
                 if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
         } else {
-            ForEachBit(mask & listedLayers, [&](size_t index) {
-                const uint32_t bit = 1u << index;
-                if (!(bounded & bit) || b2TestOverlap(listedExtent[index], at.near))
-                    for (const Listed& l : scratch.listed[index])
-                        if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
-                if (!q.moves) return;  // a fixed region meets nothing fixed (see Visit)
-                if (!(stillBounded & bit) || b2TestOverlap(stillExtent[index], at.near))
+            ForEachBit(mask & movingListed, [&](size_t index) {
+                if ((bounded >> index) & 1u && !b2TestOverlap(listedExtent[index], at.near)) return;
+                for (const Listed& l : scratch.listed[index])
+                    if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
+            });
+            // A fixed region meets nothing fixed (see Visit).
+            if (q.moves)
+                ForEachBit(mask & stillListed, [&](size_t index) {
+                    if ((stillBounded >> index) & 1u && !b2TestOverlap(stillExtent[index], at.near)) return;
                     for (const Listed& l : scratch.still[index])
                         if (b2TestOverlap(l.box, at.near)) q.Visit(l.shape);
-            });
+                });
         }
         ForEachBit(mask & treeLayers, [&](size_t index) {
             q.tree = &fresh[index]->tree;

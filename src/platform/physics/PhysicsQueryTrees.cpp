@@ -204,8 +204,9 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
         q.tree = &t->tree;
         t->tree.Query(&q, box);
     });
-    std::sort(q.found->begin(), q.found->end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (q.found->size() > 1)  // a probe mostly finds one floor or none
+        std::sort(q.found->begin(), q.found->end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [serial, c] : *q.found) out.push_back(c);
     return static_cast<int>(out.size());
 }
