@@ -595,10 +595,10 @@ void PhysicsWorld::Impl::Deliver(const Event& e) {
 /// Tells the live behaviours on `self`'s object about `other`.
 void PhysicsWorld::Impl::Side(const Ref<Collider2D>& self, const Ref<Collider2D>& other, Kind kind,
                               const Collision2D* col) {
+    Collider2D* me = self.get();
+    Collider2D* them = other.get();
+    if (!me || !them) return;
     for (size_t i = 0;; ++i) {
-        Collider2D* me = self.get();
-        Collider2D* them = other.get();
-        if (!me || !them) return;
         GameObject& go = me->gameObject();
         if (!go.activeInHierarchy() || i >= go.components().size()) return;
         auto* behaviour = ComponentAs<Behaviour>(go.components()[i].get());
@@ -614,6 +614,10 @@ void PhysicsWorld::Impl::Side(const Ref<Collider2D>& self, const Ref<Collider2D>
                 behaviour->OnCollisionEnter2D(*col);
                 break;
         }
+        // Only what a behaviour did can take either collider away or switch its object off.
+        me = self.get();
+        them = other.get();
+        if (!me || !them) return;
     }
 }
 
