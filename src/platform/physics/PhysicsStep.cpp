@@ -84,13 +84,20 @@ namespace {
 constexpr size_t kPrefetchBodies = 128;
 
 /// Both transforms the lone fixed collider's pose was taken from still hold
-/// it bit for bit: what PoseOf would read now is SamePose as `pb.lastPose`,
-/// compared where it lies rather than gathered first.
-bool KeptPose(const PhysicsBody& pb) {
-    if (pb.rb || pb.moving || pb.shapes.size() != 1) return false;
+/// it bit for bit: what PoseOf would read now is SamePose as `pb.lastPose`.
+/// Most steps neither transform was written to since: their counts of changes
+/// tell at once (a body whose pose is known is one PoseOf accepts, and stays
+/// one, as only its transforms can change what it accepted). Otherwise the
+/// values are compared where they lie, and when they are the same again the
+/// counts are taken up, so that the next step tells at once again.
+bool KeptPose(PhysicsBody& pb) {
     const GameObject& go = *pb.object;
     const GameObject* parent = go.parent();
-    const PhysicsBody::Pose& last = pb.lastPose;
+    PhysicsBody::Pose& last = pb.lastPose;
+    if (parent && parent == last.parent && go.transform().changes() == last.changes &&
+        parent->transform().changes() == last.parentChanges)
+        return true;
+    if (pb.rb || pb.moving || pb.shapes.size() != 1) return false;
     if (!parent || parent != last.parent || parent->parent() || &pb.shapes[0]->collider->gameObject() != &go)
         return false;
     const Transform& t = go.transform();
@@ -98,12 +105,17 @@ bool KeptPose(const PhysicsBody& pb) {
     const Vec3 position = t.localPosition(), parentPosition = pt.localPosition();
     const Rotation rotation = t.localRotation(), parentRotation = pt.localRotation();
     const Vec3 scale = t.localScale(), parentScale = pt.localScale();
-    return std::memcmp(&position, &last.position, sizeof(Vec3)) == 0 &&
-           std::memcmp(&parentPosition, &last.parentPosition, sizeof(Vec3)) == 0 &&
-           std::memcmp(&rotation, &last.rotation, sizeof(Rotation)) == 0 &&
-           std::memcmp(&parentRotation, &last.parentRotation, sizeof(Rotation)) == 0 &&
-           std::memcmp(&scale, &last.scale, sizeof(Vec3)) == 0 &&
-           std::memcmp(&parentScale, &last.parentScale, sizeof(Vec3)) == 0;
+    const bool same = std::memcmp(&position, &last.position, sizeof(Vec3)) == 0 &&
+                      std::memcmp(&parentPosition, &last.parentPosition, sizeof(Vec3)) == 0 &&
+                      std::memcmp(&rotation, &last.rotation, sizeof(Rotation)) == 0 &&
+                      std::memcmp(&parentRotation, &last.parentRotation, sizeof(Rotation)) == 0 &&
+                      std::memcmp(&scale, &last.scale, sizeof(Vec3)) == 0 &&
+                      std::memcmp(&parentScale, &last.parentScale, sizeof(Vec3)) == 0;
+    if (same) {
+        last.changes = t.changes();
+        last.parentChanges = pt.changes();
+    }
+    return same;
 }
 
 /// What ShapeChanged finds without a call for a collider whose trigger flag,

@@ -142,6 +142,7 @@ struct PhysicsBody : PoolAllocated {
         Vec3 position, parentPosition;
         Rotation rotation, parentRotation;
         Vec3 scale, parentScale;
+        uint32_t changes = 0, parentChanges = 0;  // the transforms' counts of changes (Transform::changes)
     };
     bool poseKnown = false;
     Pose lastPose;
@@ -550,6 +551,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         out.parentPosition = pt.localPosition();
         out.parentRotation = pt.localRotation();
         out.parentScale = pt.localScale();
+        out.changes = t.changes();
+        out.parentChanges = pt.changes();
         return true;
     }
     /// Bit for bit the same pose (a zero that changed its sign counts as a change).

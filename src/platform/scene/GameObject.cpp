@@ -135,6 +135,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         std::erase(scene_.roots_, this);
     }
     parent_ = parent;
+    ++transform_.changes_;
     if (parent_) {
         parent_->children_.push_back(this);
         parent_->ChildrenChanged();

@@ -62,11 +62,24 @@ class Transform {
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     Rotation localRotation() const { return localRotation_; }
-    void SetLocalRotation(Rotation r) { localRotation_ = r; }
+    void SetLocalRotation(Rotation r) {
+        localRotation_ = r;
+        ++changes_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++changes_;
+    }
+    /// Counts every write to the local values and every change of parent: while
+    /// it reads as before (it wraps only after four billion of them), code that
+    /// keeps what it derived from the local values need not compare them all.
+    uint32_t changes() const { return changes_; }
 
     // Inline below: at the top of the scene these read and write the local values.
     Vec3 position() const;
@@ -84,6 +97,7 @@ class Transform {
     GameObject& gameObject() const { return owner_; }
 
   private:
+    friend class GameObject;  // a change of parent counts as a change
     // Position, rotation and scale in the world, composed in one walk up the parents
     // (the same sums and products, in the same order, as asking for each apart).
     struct World {
@@ -102,6 +116,7 @@ class Transform {
     Vec3 localPosition_;
     Rotation localRotation_;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    uint32_t changes_ = 0;
 };
 
 /// An object's children and components, in pooled memory: an enemy's dozen objects
@@ -233,12 +248,14 @@ inline Vec3 Transform::lossyScale() const {
     return owner_.parent() ? ChildScale() : localScale_;
 }
 inline void Transform::SetPosition(Vec3 world) {
+    ++changes_;
     if (owner_.parent())
         SetChildPosition(world);
     else
         localPosition_ = world;
 }
 inline void Transform::SetRotation(Rotation world) {
+    ++changes_;
     if (owner_.parent())
         SetChildRotation(world);
     else

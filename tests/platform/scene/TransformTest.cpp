@@ -95,4 +95,75 @@ TEST(Transform, WorldPositionsAreTheDocumentedCompositionBitForBit) {
     }
 }
 
+TEST(Transform, EveryWriteAndEveryChangeOfParentCountsAsAChangeAndReadsDoNot) {
+    // Code that keeps what it derived from local values (physics keeps where a
+    // fixed collider stands) trusts this count to move whenever they may have.
+    struct Case {
+        const char* what;
+        void (*act)(GameObject& go, GameObject& other);
+        bool counts;
+    };
+    const Case cases[] = {
+        {"local position",
+         [](GameObject& g, GameObject&) {
+             g.transform().SetLocalPosition({1, 2, 0});
+         },
+         true},
+        {"local rotation",
+         [](GameObject& g, GameObject&) {
+             g.transform().SetLocalRotation({0, 0, 30});
+         },
+         true},
+        {"local scale",
+         [](GameObject& g, GameObject&) {
+             g.transform().SetLocalScale({2, 1, 1});
+         },
+         true},
+        {"world position",
+         [](GameObject& g, GameObject&) {
+             g.transform().SetPosition({4, 5, 0});
+         },
+         true},
+        {"world rotation",
+         [](GameObject& g, GameObject&) {
+             g.transform().SetRotation({0, 0, 45});
+         },
+         true},
+        {"translate",
+         [](GameObject& g, GameObject&) {
+             g.transform().Translate({1, 0, 0});
+         },
+         true},
+        {"same value again",
+         [](GameObject& g, GameObject&) { g.transform().SetLocalPosition(g.transform().localPosition()); },
+         true},
+        {"new parent, world kept", [](GameObject& g, GameObject& o) { g.SetParent(&o, true); }, true},
+        {"new parent, local kept", [](GameObject& g, GameObject& o) { g.SetParent(&o, false); }, true},
+        {"to the top", [](GameObject& g, GameObject&) { g.SetParent(nullptr, false); }, true},
+        {"reads",
+         [](GameObject& g, GameObject&) {
+             (void)g.transform().position();
+             (void)g.transform().rotation();
+             (void)g.transform().lossyScale();
+             (void)g.transform().TransformPoint({1, 1, 0});
+         },
+         false},
+        {"parent moved (its own count moves)",
+         [](GameObject&, GameObject& o) {
+             o.transform().SetLocalPosition({9, 9, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world;
+        GameObject* top = world.Create("top");
+        GameObject* go = world.Create("go", top);
+        GameObject* other = world.Create("other");
+        const uint32_t before = go->transform().changes();
+        c.act(*go, *other);
+        EXPECT_EQ(go->transform().changes() != before, c.counts);
+    }
+}
+
 }  // namespace
