@@ -449,6 +449,11 @@ private:
 	~b2Body();
 
 	void SynchronizeFixtures();
+	/// Emberstaff: a body whose boxes were made where it is and that did not
+	/// turn or move in the step (or is asleep), which SynchronizeFixtures would
+	/// pass over (its tests for that, inline, for the world's loop over every
+	/// solved body; true only where they are).
+	bool KeepsStillBoxes() const;
 	void MarkBoxedStill();	// Emberstaff: see m_boxedXf
 	void SynchronizeTransform();
 	/// Emberstaff: SynchronizeTransform when m_sweep.a has the bits it had at
@@ -896,6 +901,26 @@ inline void b2Body::SynchronizeTransform()
 {
 	m_xf.q.Set(m_sweep.a);
 	m_xf.p = m_sweep.c - b2Mul(m_xf.q, m_sweep.localCenter);
+}
+
+inline bool b2Body::KeepsStillBoxes() const
+{
+	if ((m_flags & e_boxedStillFlag) == 0 || memcmp(&m_xf, &m_boxedXf, sizeof(b2Transform)) != 0)
+	{
+		return false;
+	}
+	if ((m_flags & e_awakeFlag) == 0)
+	{
+		return true;
+	}
+	// The transform at the step's start is this one too (a body that turned
+	// is left to SynchronizeFixtures' own test).
+	if (b2SameBits(m_sweep.a0, m_sweep.a) == false)
+	{
+		return false;
+	}
+	const b2Vec2 p0 = m_sweep.c0 - b2Mul(m_xf.q, m_sweep.localCenter);
+	return memcmp(&p0, &m_xf.p, sizeof(b2Vec2)) == 0;
 }
 
 inline bool b2Body::KeepsRestState() const

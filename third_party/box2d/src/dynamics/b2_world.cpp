@@ -644,6 +644,12 @@ void b2World::Solve(const b2TimeStep& step)
 				continue;
 			}
 
+			// Emberstaff: a body SynchronizeFixtures would pass over, told inline.
+			if (m_keepStillBoxes && b->KeepsStillBoxes())
+			{
+				continue;
+			}
+
 			// Update fixtures (for broad-phase).
 			b->SynchronizeFixtures();
 		}
