@@ -130,11 +130,6 @@ constexpr size_t kFoundRoom = 1024;
 // The regions of a layer read one gathered list when the layer has this many.
 constexpr uint32_t kGatheringRegions = 8;
 
-bool FiniteBox(const b2AABB& b) {
-    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
-           std::isfinite(b.upperBound.y);
-}
-
 /// Room for `room` shapes at once: a list that grows in play allocates.
 void MakeRoom(std::vector<PhysicsWorld::Impl::Listed>& list, size_t room) {
     if (list.capacity() < room) list.reserve(room);
@@ -237,8 +232,8 @@ void PhysicsWorld::Impl::SenseRegions() {
         if (layer >= 0 && layerMasks[static_cast<size_t>(layer)] != 0) {
             const size_t l = static_cast<size_t>(layer);
             at.box = CurrentBox(*r);
-            at.near = NearBox(at.box);
-            if (!FiniteBox(at.near)) unbounded |= 1u << l;
+            at.near = r->regionNear;  // NearBox(at.box), made with it
+            if (!r->regionNearFinite) unbounded |= 1u << l;
             if (!(sensing & (1u << l))) {
                 sensing |= 1u << l;
                 regionsOn[l] = 1;

@@ -56,6 +56,10 @@ b2AABB Widened(const b2AABB& box) {
 }  // namespace
 
 void PhysicsWorld::Impl::Refresh(QueryTree& t) {
+    // A small layer's list of boxes is made again on the way (the boxes may
+    // have moved): the circle queries that read it come next.
+    const bool listing = t.members.size() <= kListedShapes;
+    if (listing) t.listed.clear();  // every tree starts with room for a small layer (Tree)
     for (PhysicsShape* s : t.members) {
         const b2AABB& now = CurrentBox(*s);
         if (s->proxy < 0) {
@@ -63,10 +67,11 @@ void PhysicsWorld::Impl::Refresh(QueryTree& t) {
         } else if (!t.tree.GetFatAABB(s->proxy).Contains(now)) {  // most are still inside their margin
             t.tree.MoveProxy(s->proxy, Widened(now), b2Vec2(0.0f, 0.0f));
         }
+        if (listing) t.listed.push_back({now, s});
     }
     t.stale = false;
     t.freshAt = treeEpoch;
-    t.listedStale = true;  // the boxes may have moved
+    t.listedStale = !listing;
 }
 
 void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
@@ -76,6 +81,8 @@ void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
     if (s.regionPose == 0 || std::memcmp(&xf, &s.regionAt, sizeof(b2Transform)) != 0) {
         s.region->ComputeAABB(&s.regionBox, xf, 0);
         s.regionAt = xf;
+        s.regionNear = NearBox(s.regionBox);  // for the region pass, which reads both
+        s.regionNearFinite = FiniteBox(s.regionNear);
     }
     s.regionPose = pose;
 }

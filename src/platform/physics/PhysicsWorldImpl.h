@@ -91,6 +91,11 @@ inline b2AABB NearBox(const b2AABB& box) {
     return near;
 }
 
+inline bool FiniteBox(const b2AABB& b) {
+    return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) && std::isfinite(b.upperBound.x) &&
+           std::isfinite(b.upperBound.y);
+}
+
 struct PhysicsShape;
 
 /// "No contact" in the contact lists (slots of the world's contact pool).
@@ -196,6 +201,8 @@ struct PhysicsShape : PoolAllocated {
     b2AABB regionBox;         // where the region is, as of regionPose
     uint32_t regionPose = 0;  // 0: not placed since it was built
     b2Transform regionAt;     // the body's transform the box was computed at
+    b2AABB regionNear;        // NearBox(regionBox), made with it
+    bool regionNearFinite = false;
 
     /// The Box2D shape that is simulated or sensed, or null when none is built.
     const b2Shape* Geometry() const { return fixture ? fixture->GetShape() : region; }
