@@ -520,16 +520,22 @@ void PhysicsWorld::Impl::MarkReconcile(PhysicsShape& s) {
 
 /// Makes Box2D look for new contacts at the start of the next step (a
 /// teleported or refiltered fixture is otherwise found a step late).
+///
+/// What a sensor fixture of radius 0.1 made on the kicker and destroyed at
+/// once would leave behind, without the fixture: its entry put in the broad
+/// phase's tree and taken out again (which leaves the tree as that does), and
+/// the world told that new contacts are to be looked for (a body put where it
+/// already is tells it so, and the kicker has nothing else to move). Play
+/// depends on the tree's shape, so the entry still comes and goes.
 void PhysicsWorld::Impl::Kick() {
     b2CircleShape c;
     c.m_radius = 0.1f;
-    b2FixtureDef fd;
-    fd.shape = &c;
-    fd.isSensor = true;
-    fd.density = 0.0f;
-    fd.filter.groupIndex = -1;  // meets nothing
-    b2Fixture* f = kicker->CreateFixture(&fd);
-    kicker->DestroyFixture(f);
+    b2AABB box;
+    c.ComputeAABB(&box, kicker->GetTransform(), 0);
+    // Box2D lends its broad phase out read-only; the world is ours to change.
+    b2BroadPhase& broadPhase = const_cast<b2ContactManager&>(world.GetContactManager()).m_broadPhase;
+    broadPhase.DestroyProxy(broadPhase.CreateProxy(box, nullptr));
+    kicker->SetTransform(kicker->GetPosition(), kicker->GetAngle());
     kickNeeded = false;
 }
 
