@@ -32,7 +32,7 @@ void AttackButton::Start() {
 
 void AttackButton::Update() {
     // One look for her serves both: reading her mana changes nothing in the scene.
-    platform::GameObject* heroine = Find("Character");
+    platform::GameObject* heroine = FindHeroine(*this);
     ReadHeroineMana(heroine, stats1, mana, manaMemo);
     platform::PlatformerController* controller = heroine ? heroine->GetComponent(controllerMemo_) : nullptr;
     if (controller_.get() != controller) controller_ = controller;

@@ -18,6 +18,8 @@ class ManaScript;
 /// change (or she is another object), so the frame's look-up is one by name.
 using ManaMemo = platform::ComponentMemo<ManaScript>;
 
+/// The active object "Character", or null: Find("Character").
+platform::GameObject* FindHeroine(const platform::Behaviour& caster);
 /// Points `stats1` at the heroine's ManaScript (none when she or it is missing) and,
 /// when there is one, copies her current mana into `mana`.
 void ReadHeroineMana(const platform::Behaviour& caster, platform::Ref<ManaScript>& stats1, float& mana,

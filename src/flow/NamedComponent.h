@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace es::game {
 
 /// FindComponent<T>(name), answered from `memo` while the object's components are unchanged.
 template <class T>
 T* NamedComponent(const platform::Behaviour& self, std::string_view name, platform::ComponentMemo<T>& memo) {
-    platform::GameObject* object = self.Find(name);
+    platform::GameObject* object = self.gameObject().scene().Find(name);
     return object ? object->GetComponent(memo) : nullptr;
 }
 
