@@ -4,6 +4,8 @@
 // frame, so it sees where she ended up.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
@@ -34,9 +36,21 @@ class CameraFollow : public platform::Behaviour {
     static void Describe(platform::TypeBuilder& t);
 
   private:
+    /// The bounds, smaller end first on each axis.
+    struct Bounds {
+        float loX, hiX, loY, hiY;
+    };
+    Bounds OrderedBounds() const;
+    /// Where the camera, standing at `own`, would sit on a target at `at`.
+    platform::Vec3 Goal(platform::Vec3 own, platform::Vec3 at, const Bounds& bounds) const;
     platform::Vec3 Goal() const;
+    /// std::exp(exponent), remembered for the last exponent.
+    float FollowDecay(float exponent);
 
     platform::ComponentMemo<CameraBounds> hold_;
+    float decay_ = 1.0f;
+    uint32_t decayExponentBits_ = 0;
+    bool decayKnown_ = false;
 };
 
 }  // namespace es::game
