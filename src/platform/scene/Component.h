@@ -100,9 +100,11 @@ class Behaviour : public Component {
     virtual void OnEnable() {}
     /// Ordinary creation step: the first frame after the behaviour became live.
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The frame's own hooks are defined out of line: the passes then call whatever
+    // the behaviour has, with no guess at the empty default to test first.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     /// The app lost the player (true: the window lost focus or was minimised, the app

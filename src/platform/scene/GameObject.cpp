@@ -235,6 +235,10 @@ void Component::SetEnabled(bool on) {
     owner_->scene().OnEnabledChanged(*this);
 }
 
+void Behaviour::FixedUpdate() {}
+void Behaviour::Update() {}
+void Behaviour::LateUpdate() {}
+
 void Behaviour::Invoke(std::string_view op, float delay) {
     int index = Type().FindOp(op);
     if (index >= 0) scene().ScheduleCall(*this, index, delay, -1.0);

@@ -1,6 +1,8 @@
 // The frame and creation rules every behaviour relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -133,6 +135,34 @@ TEST_F(LogTest, DueCallsRunInDueOrderTiesInScheduleOrder) {
     EXPECT_EQ(log, (Strings{"a.Ping", "a.Pong", "a.Pong"}));
 }
 
+TEST_F(LogTest, ManyDueCallsRunInDueOrderTiesInScheduleOrder) {
+    // Enough calls for a heap several levels deep, with many ties, scheduled out of order.
+    std::vector<Recorder*> recorders;
+    for (int i = 0; i < 40; ++i) recorders.push_back(Make("r" + std::to_string(i)));
+    world.Step();
+    struct Scheduled {
+        float delay;
+        std::string entry;
+    };
+    std::vector<Scheduled> scheduled;
+    uint32_t mix = 12345;
+    for (int k = 0; k < 400; ++k) {
+        mix = mix * 1103515245u + 12345u;
+        const float delay = 0.01f * static_cast<float>((mix >> 16) % 23);
+        Recorder* r = recorders[(mix >> 8) % recorders.size()];
+        const char* op = (mix >> 4) % 2 ? "Ping" : "Pong";
+        r->Invoke(op, delay);
+        scheduled.push_back({delay, r->id + "." + op});
+    }
+    std::stable_sort(scheduled.begin(), scheduled.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.delay < b.delay; });
+    Strings expected;
+    for (const Scheduled& s : scheduled) expected.push_back(s.entry);
+    log.clear();
+    world.Step(1, 0.5f);
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(LogTest, ExecutionOrderBeatsCreationOrder) {
     Recorder* late = Make("late");
     late->logFrames = true;
@@ -170,8 +200,8 @@ TEST_F(LogTest, WhatAnUpdateChangesReachesTheRestOfThePassAtOnce) {
     world.Step();
     log.clear();
     meddler->act = [&] {
-        b->SetEnabled(true);   // started before: updated in this pass, after the meddler
-        c->SetEnabled(false);  // later in the pass: skipped
+        b->SetEnabled(true);      // started before: updated in this pass, after the meddler
+        c->SetEnabled(false);     // later in the pass: skipped
         Recorder* e = Make("e");  // born now: its first Update is next frame's
         e->logFrames = true;
         world.Spawn(&e->gameObject());
