@@ -415,6 +415,32 @@ TEST(SceneLookup, TagsNamesAndPaths) {
     EXPECT_EQ(world.scene().Find("Knight"), nullptr);
 }
 
+TEST(SceneLookup, ANameFindsTheFirstOfItsObjectsStillActiveThroughEveryChange) {
+    TestWorld world;
+    GameObject* a = world.Create("SceneLookup Knight");
+    GameObject* b = world.Create("SceneLookup Knight");
+    world.Step();
+    Scene& scene = world.scene();
+    const char* knight = "SceneLookup Knight";
+    EXPECT_EQ(scene.Find(knight), a);
+    a->SetActive(false);
+    EXPECT_EQ(scene.Find(knight), b);
+    a->SetActive(true);  // active again: listed after the one that stayed
+    EXPECT_EQ(scene.Find(knight), b);
+    b->SetName("SceneLookup Rook");
+    EXPECT_EQ(scene.Find(knight), a);
+    EXPECT_EQ(scene.Find("SceneLookup Rook"), b);
+    b->SetActive(false);
+    EXPECT_EQ(scene.Find("SceneLookup Rook"), nullptr);
+    scene.Destroy(a);
+    world.Step();
+    EXPECT_EQ(scene.Find(knight), nullptr);
+    b->SetName("SceneLookup Knight");  // renamed while inactive: found once active
+    EXPECT_EQ(scene.Find(knight), nullptr);
+    b->SetActive(true);
+    EXPECT_EQ(scene.Find(knight), b);
+}
+
 TEST(SceneLookup, ANameOrTagAskedForBeforeAnyObjectHadItIsFoundOnceOneHasIt) {
     TestWorld world;
     for (int frame = 0; frame < 3; ++frame) {  // asked from the same place every frame
