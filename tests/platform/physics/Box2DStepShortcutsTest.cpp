@@ -11,21 +11,21 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "support/Box2DSameSteps.h"
+
 namespace {
 
-struct Solved {
-    const b2Contact* contact;
-    b2ContactImpulse impulse;
-};
+using es::test::SolvedContact;
 
 struct Listener : b2ContactListener {
-    std::vector<Solved> solved;
-    void PostSolve(b2Contact* c, const b2ContactImpulse* impulse) override { solved.push_back({c, *impulse}); }
+    std::vector<SolvedContact> solved;
+    void PostSolve(b2Contact* c, const b2ContactImpulse* impulse) override {
+        solved.push_back({c, *impulse});
+    }
 };
 
 struct Scene {
@@ -68,8 +68,9 @@ Scene Build(const std::function<void(b2World&)>& configure) {
     AddBody(s, b2_staticBody, {0.0f, -1.0f}, floor);                                         // 0
     AddBody(s, b2_staticBody, {kWallX, 3.0f}, wall);                                         // 1
     for (int i = 0; i < 3; ++i) AddBody(s, b2_dynamicBody, {-8.0f, 0.5f + 1.02f * i}, box);  // 2-4: a stack
-    for (int i = 0; i < 3; ++i) AddBody(s, b2_dynamicBody, {-3.0f + 3.0f * i, 0.6f}, tall, true);  // 5-7: walkers
-    b2Body* bat = AddBody(s, b2_dynamicBody, {2.0f, 5.0f}, box, true);                     // 8: hovers
+    for (int i = 0; i < 3; ++i)
+        AddBody(s, b2_dynamicBody, {-3.0f + 3.0f * i, 0.6f}, tall, true);  // 5-7: walkers
+    b2Body* bat = AddBody(s, b2_dynamicBody, {2.0f, 5.0f}, box, true);     // 8: hovers
     bat->SetGravityScale(0.0f);
     AddBody(s, b2_dynamicBody, {5.0f, 8.0f}, box);  // 9: falls
     return s;
@@ -89,17 +90,17 @@ void Step(Scene& s, int step) {
     for (int i = 5; i <= 7; ++i)  // walkers, put in place every step (blocked ones where they are)
         b[i]->SetTransform(b[i]->GetPosition() + b2Vec2(i == 6 ? 0.0f : 0.02f, 0.0f), 0.0f);
     if (step % 50 == 10) b[8]->SetTransform(b[8]->GetPosition() + b2Vec2(0.1f, 0.0f), 0.0f);
-    if (step == 20) Launch(s, {0.0f, 2.0f}, true);                           // 10: a bullet from the start
-    if (step == 40) b[10]->SetBullet(true);                                  // already one
+    if (step == 20) Launch(s, {0.0f, 2.0f}, true);  // 10: a bullet from the start
+    if (step == 40) b[10]->SetBullet(true);         // already one
     if (step == 41) b[10]->SetBullet(false);
     if (step == 42) b[10]->SetBullet(true);
     if (step == 60) {
         s.world->DestroyBody(b[10]);
         b[10] = nullptr;
     }
-    if (step == 80) Launch(s, {0.0f, 3.0f}, false);                          // 11: not yet a bullet
+    if (step == 80) Launch(s, {0.0f, 3.0f}, false);  // 11: not yet a bullet
     if (step == 81) b[11]->SetLinearVelocity({0.0f, 0.0f});
-    if (step == 90) b[11]->SetBullet(false);                                 // already none
+    if (step == 90) b[11]->SetBullet(false);  // already none
     if (step == 100) {
         b[11]->SetTransform({0.0f, 3.0f}, 0.0f);
         b[11]->SetLinearVelocity({240.0f, 0.0f});
@@ -110,70 +111,13 @@ void Step(Scene& s, int step) {
     s.world->Step(1.0f / 50.0f, 8, 3);
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-bool SameManifold(const b2Manifold& x, const b2Manifold& y) {
-    if (x.pointCount != y.pointCount) return false;
-    for (int i = 0; i < x.pointCount; ++i)
-        if (!SameBits(&x.points[i], &y.points[i], sizeof(b2ManifoldPoint))) return false;
-    return x.pointCount == 0 || (x.type == y.type && SameBits(&x.localNormal, &y.localNormal, sizeof(b2Vec2)) &&
-                                 SameBits(&x.localPoint, &y.localPoint, sizeof(b2Vec2)));
-}
-
-int BodyIndex(const Scene& s, const b2Body* b) {
-    for (size_t i = 0; i < s.bodies.size(); ++i)
-        if (s.bodies[i] == b) return static_cast<int>(i);
-    return -1;
-}
-
 void ExpectSameSteps(Scene& on, Scene& off) {
     for (int step = 0; step < 240; ++step) {
         Step(on, step);
         Step(off, step);
-        ASSERT_EQ(on.bodies.size(), off.bodies.size());
-        for (size_t i = 0; i < on.bodies.size(); ++i) {
-            const b2Body* x = on.bodies[i];
-            const b2Body* y = off.bodies[i];
-            if (!x || !y) {
-                ASSERT_EQ(x, y);
-                continue;
-            }
-            const b2Vec2 cx = x->GetWorldCenter(), cy = y->GetWorldCenter();
-            const b2Vec2 vx = x->GetLinearVelocity(), vy = y->GetLinearVelocity();
-            const float wx = x->GetAngularVelocity(), wy = y->GetAngularVelocity();
-            ASSERT_TRUE(SameBits(&x->GetTransform(), &y->GetTransform(), sizeof(b2Transform)) &&
-                        SameBits(&cx, &cy, sizeof cx) && SameBits(&vx, &vy, sizeof vx) &&
-                        SameBits(&wx, &wy, sizeof wx) && x->IsAwake() == y->IsAwake())
-                << "body " << i << " parts at step " << step;
-            for (const b2Fixture *f = x->GetFixtureList(), *g = y->GetFixtureList(); f || g;
-                 f = f->GetNext(), g = g->GetNext()) {
-                ASSERT_TRUE(f && g);
-                const b2AABB bf = f->GetAABB(0), bg = g->GetAABB(0);
-                ASSERT_TRUE(SameBits(&bf, &bg, sizeof bf)) << "body " << i << "'s box parts at step " << step;
-            }
-        }
-        b2Contact* c = on.world->GetContactList();
-        b2Contact* d = off.world->GetContactList();
-        for (; c && d; c = c->GetNext(), d = d->GetNext()) {
-            ASSERT_EQ(BodyIndex(on, c->GetFixtureA()->GetBody()), BodyIndex(off, d->GetFixtureA()->GetBody()));
-            ASSERT_EQ(BodyIndex(on, c->GetFixtureB()->GetBody()), BodyIndex(off, d->GetFixtureB()->GetBody()));
-            ASSERT_EQ(c->IsTouching(), d->IsTouching());
-            ASSERT_TRUE(SameManifold(*c->GetManifold(), *d->GetManifold())) << "a manifold parts at step " << step;
-        }
-        ASSERT_TRUE(c == nullptr && d == nullptr) << "contacts part at step " << step;
-        const std::vector<Solved>& sa = on.listener->solved;
-        const std::vector<Solved>& sb = off.listener->solved;
-        ASSERT_EQ(sa.size(), sb.size()) << "step " << step;
-        for (size_t i = 0; i < sa.size(); ++i) {
-            const b2ContactImpulse& p = sa[i].impulse;
-            const b2ContactImpulse& q = sb[i].impulse;
-            ASSERT_TRUE(p.count == q.count &&
-                        SameBits(p.normalImpulses, q.normalImpulses, sizeof(float) * static_cast<size_t>(p.count)) &&
-                        SameBits(p.tangentImpulses, q.tangentImpulses, sizeof(float) * static_cast<size_t>(p.count)))
-                << "the impulses told part at step " << step;
-            ASSERT_EQ(BodyIndex(on, sa[i].contact->GetFixtureA()->GetBody()),
-                      BodyIndex(off, sb[i].contact->GetFixtureA()->GetBody()));
-        }
+        es::test::ExpectSameStep(*on.world, on.bodies, on.listener->solved, *off.world, off.bodies,
+                                 off.listener->solved, step);
+        if (::testing::Test::HasFatalFailure()) return;
         on.listener->solved.clear();
         off.listener->solved.clear();
         if (step == 59) {  // the first shot was swept against the wall, not through it

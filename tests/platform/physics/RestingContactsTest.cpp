@@ -7,9 +7,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
+
+#include "support/Box2DSameSteps.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ struct Heard {
 
 struct Listener : b2ContactListener {
     std::vector<Heard> heard;
-    void BeginContact(b2Contact* c) override { heard.push_back({'b', c->GetFixtureA(), c->GetFixtureB(), {}}); }
+    void BeginContact(b2Contact* c) override {
+        heard.push_back({'b', c->GetFixtureA(), c->GetFixtureB(), {}});
+    }
     void EndContact(b2Contact* c) override { heard.push_back({'e', c->GetFixtureA(), c->GetFixtureB(), {}}); }
     void PreSolve(b2Contact* c, const b2Manifold* old) override {
         heard.push_back({'p', c->GetFixtureA(), c->GetFixtureB(), *old});
@@ -100,27 +103,19 @@ void Step(Scene& s, int step) {
     for (size_t i = s.bodies.size() - 4; i < s.bodies.size(); ++i) {
         b2Body* b = s.bodies[i];
         const bool walking = (step / (20 + 5 * static_cast<int>(i % 4))) % 2 == 1;
-        if (walking) b->SetTransform(b->GetPosition() + b2Vec2(0.02f, 0.0f), 0.0f);
-        else if (step % 3 == 0) b->SetTransform(b->GetPosition(), 0.0f);  // put again where it stands
+        if (walking)
+            b->SetTransform(b->GetPosition() + b2Vec2(0.02f, 0.0f), 0.0f);
+        else if (step % 3 == 0)
+            b->SetTransform(b->GetPosition(), 0.0f);  // put again where it stands
     }
     if (step == 200) s.bodies[6]->ApplyLinearImpulseToCenter({0.0f, 9.0f}, true);  // the stack's top hops
-    if (step == 260) s.bodies[3]->SetTransform({-6.0f, 2.0f}, 0.0f);  // a box taken out of the stack
+    if (step == 260) s.bodies[3]->SetTransform({-6.0f, 2.0f}, 0.0f);   // a box taken out of the stack
     if (step == 320) s.bodies[3]->SetTransform({-6.0f, 1.52f}, 0.0f);  // and put back
     s.world->Step(1.0f / 60.0f, 8, 3);
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-bool SameManifold(const b2Manifold& x, const b2Manifold& y) {
-    if (x.pointCount != y.pointCount) return false;
-    if (x.pointCount == 0) return true;
-    if (x.type != y.type || !SameBits(&x.localNormal, &y.localNormal, sizeof(b2Vec2)) ||
-        !SameBits(&x.localPoint, &y.localPoint, sizeof(b2Vec2)))
-        return false;
-    for (int i = 0; i < x.pointCount; ++i)
-        if (!SameBits(&x.points[i], &y.points[i], sizeof(b2ManifoldPoint))) return false;
-    return true;
-}
+using es::test::SameBits;
+using es::test::SameManifold;
 
 int Name(const Scene& s, const void* fixture) {
     for (size_t i = 0; i < s.fixtures.size(); ++i)
@@ -152,7 +147,8 @@ TEST(RestingContactsTest, PassingOverContactsOfBodiesThatDidNotMoveLeavesEveryth
             ASSERT_EQ(Name(all, c->GetFixtureA()), Name(kept, d->GetFixtureA())) << "step " << step;
             ASSERT_EQ(Name(all, c->GetFixtureB()), Name(kept, d->GetFixtureB())) << "step " << step;
             ASSERT_EQ(c->IsTouching(), d->IsTouching()) << "step " << step;
-            ASSERT_TRUE(SameManifold(*const_cast<b2Contact*>(c)->GetManifold(), *const_cast<b2Contact*>(d)->GetManifold()))
+            ASSERT_TRUE(SameManifold(*const_cast<b2Contact*>(c)->GetManifold(),
+                                     *const_cast<b2Contact*>(d)->GetManifold()))
                 << "a manifold parts at step " << step;
         }
         ASSERT_TRUE(c == nullptr && d == nullptr) << "contacts part at step " << step;
@@ -160,8 +156,8 @@ TEST(RestingContactsTest, PassingOverContactsOfBodiesThatDidNotMoveLeavesEveryth
         for (size_t i = 0; i < all.listener->heard.size(); ++i) {
             const Heard& h = all.listener->heard[i];
             const Heard& k = kept.listener->heard[i];
-            ASSERT_TRUE(h.what == k.what && Name(all, h.a) == Name(kept, k.a) && Name(all, h.b) == Name(kept, k.b) &&
-                        SameManifold(h.old, k.old))
+            ASSERT_TRUE(h.what == k.what && Name(all, h.a) == Name(kept, k.a) &&
+                        Name(all, h.b) == Name(kept, k.b) && SameManifold(h.old, k.old))
                 << "what the listener heard parts at step " << step;
             if (h.what == 'p') ++touching;
         }

@@ -8,26 +8,27 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "support/Box2DSameSteps.h"
+
 namespace {
 
-struct Solved {
-    const b2Contact* contact;
-    b2ContactImpulse impulse;
-};
+using es::test::SolvedContact;
 
 struct Listener : b2ContactListener {
-    std::vector<Solved> solved;
+    std::vector<SolvedContact> solved;
     const b2Body* slippery = nullptr;  // its contacts get another friction
     bool changeFriction = false;
     void PreSolve(b2Contact* c, const b2Manifold*) override {
-        if (changeFriction && (c->GetFixtureA()->GetBody() == slippery || c->GetFixtureB()->GetBody() == slippery))
+        if (changeFriction &&
+            (c->GetFixtureA()->GetBody() == slippery || c->GetFixtureB()->GetBody() == slippery))
             c->SetFriction(0.05f);
     }
-    void PostSolve(b2Contact* c, const b2ContactImpulse* impulse) override { solved.push_back({c, *impulse}); }
+    void PostSolve(b2Contact* c, const b2ContactImpulse* impulse) override {
+        solved.push_back({c, *impulse});
+    }
 };
 
 struct Scene {
@@ -63,13 +64,14 @@ Scene Build(bool keepResting, bool allowSleep) {
     floor.SetAsBox(20.0f, 1.0f);
     box.SetAsBox(0.5f, 0.5f);
     tall.SetAsBox(0.4f, 0.6f);
-    AddBody(s, b2_staticBody, {0.0f, -1.0f}, floor);                                    // 0
+    AddBody(s, b2_staticBody, {0.0f, -1.0f}, floor);                                         // 0
     for (int i = 0; i < 4; ++i) AddBody(s, b2_dynamicBody, {-8.0f, 0.5f + 1.02f * i}, box);  // 1-4: a stack
-    for (int i = 0; i < 6; ++i) AddBody(s, b2_dynamicBody, {-5.0f + 2.0f * i, 0.52f}, box, i % 2 == 0);  // 5-10
+    for (int i = 0; i < 6; ++i)
+        AddBody(s, b2_dynamicBody, {-5.0f + 2.0f * i, 0.52f}, box, i % 2 == 0);  // 5-10
     b2CircleShape ball;
     ball.m_radius = 0.4f;
-    AddBody(s, b2_dynamicBody, {9.0f, 0.4f}, ball);                                      // 11
-    AddBody(s, b2_dynamicBody, {12.0f, 0.6f}, tall, true);                               // 12: a walker
+    AddBody(s, b2_dynamicBody, {9.0f, 0.4f}, ball);         // 11
+    AddBody(s, b2_dynamicBody, {12.0f, 0.6f}, tall, true);  // 12: a walker
     s.listener->slippery = s.bodies[6];
     return s;
 }
@@ -98,22 +100,6 @@ void Step(Scene& s, int step) {
     w.Step(dt, 8, 3);
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-bool SameManifold(const b2Manifold& x, const b2Manifold& y) {
-    if (x.pointCount != y.pointCount) return false;
-    for (int i = 0; i < x.pointCount; ++i)
-        if (!SameBits(&x.points[i], &y.points[i], sizeof(b2ManifoldPoint))) return false;
-    return x.pointCount == 0 || (x.type == y.type && SameBits(&x.localNormal, &y.localNormal, sizeof(b2Vec2)) &&
-                                 SameBits(&x.localPoint, &y.localPoint, sizeof(b2Vec2)));
-}
-
-int BodyIndex(const Scene& s, const b2Body* b) {
-    for (size_t i = 0; i < s.bodies.size(); ++i)
-        if (s.bodies[i] == b) return static_cast<int>(i);
-    return -1;
-}
-
 TEST(RestingIslandsTest, KeepingIslandsAtRestLeavesBodiesManifoldsAndImpulsesAsSolvingAllBitForBit) {
     for (bool allowSleep : {false, true}) {
         SCOPED_TRACE(allowSleep ? "sleep allowed" : "no sleep");
@@ -123,39 +109,10 @@ TEST(RestingIslandsTest, KeepingIslandsAtRestLeavesBodiesManifoldsAndImpulsesAsS
         for (int step = 0; step < 420; ++step) {
             Step(all, step);
             Step(kept, step);
-            for (size_t i = 0; i < all.bodies.size(); ++i) {
-                const b2Body* x = all.bodies[i];
-                const b2Body* y = kept.bodies[i];
-                const b2Vec2 cx = x->GetWorldCenter(), cy = y->GetWorldCenter();
-                const b2Vec2 vx = x->GetLinearVelocity(), vy = y->GetLinearVelocity();
-                const float wx = x->GetAngularVelocity(), wy = y->GetAngularVelocity();
-                ASSERT_TRUE(SameBits(&x->GetTransform(), &y->GetTransform(), sizeof(b2Transform)) &&
-                            SameBits(&cx, &cy, sizeof cx) && SameBits(&vx, &vy, sizeof vx) &&
-                            SameBits(&wx, &wy, sizeof wx) && x->IsAwake() == y->IsAwake())
-                    << "body " << i << " parts at step " << step;
-            }
-            b2Contact* c = all.world->GetContactList();
-            b2Contact* d = kept.world->GetContactList();
-            for (; c && d; c = c->GetNext(), d = d->GetNext()) {
-                ASSERT_EQ(BodyIndex(all, c->GetFixtureA()->GetBody()), BodyIndex(kept, d->GetFixtureA()->GetBody()));
-                ASSERT_EQ(BodyIndex(all, c->GetFixtureB()->GetBody()), BodyIndex(kept, d->GetFixtureB()->GetBody()));
-                ASSERT_TRUE(SameManifold(*c->GetManifold(), *d->GetManifold())) << "a manifold parts at step " << step;
-            }
-            ASSERT_TRUE(c == nullptr && d == nullptr) << "contacts part at step " << step;
-            const std::vector<Solved>& sa = all.listener->solved;
-            const std::vector<Solved>& sk = kept.listener->solved;
-            ASSERT_EQ(sa.size(), sk.size()) << "step " << step;
-            for (size_t i = 0; i < sa.size(); ++i) {
-                const b2ContactImpulse& p = sa[i].impulse;
-                const b2ContactImpulse& q = sk[i].impulse;
-                ASSERT_TRUE(p.count == q.count &&
-                            SameBits(p.normalImpulses, q.normalImpulses, sizeof(float) * static_cast<size_t>(p.count)) &&
-                            SameBits(p.tangentImpulses, q.tangentImpulses, sizeof(float) * static_cast<size_t>(p.count)))
-                    << "the impulses told part at step " << step;
-                ASSERT_EQ(BodyIndex(all, sa[i].contact->GetFixtureA()->GetBody()),
-                          BodyIndex(kept, sk[i].contact->GetFixtureA()->GetBody()));
-            }
-            solvedContacts += sa.size();
+            es::test::ExpectSameStep(*all.world, all.bodies, all.listener->solved, *kept.world, kept.bodies,
+                                     kept.listener->solved, step);
+            if (::testing::Test::HasFatalFailure()) return;
+            solvedContacts += all.listener->solved.size();
             all.listener->solved.clear();
             kept.listener->solved.clear();
         }
