@@ -29,6 +29,26 @@ inline bool SameManifold(const b2Manifold& x, const b2Manifold& y) {
     return true;
 }
 
+/// A body of one fixture (density 1, friction 0.6) added to a scene of the
+/// tests' shape (its `world`, and its `bodies` in the order they were made).
+template <class Scene>
+b2Body* AddBody(Scene& s, b2BodyType type, b2Vec2 at, const b2Shape& shape, bool fixedRotation = false,
+                bool bullet = false) {
+    b2BodyDef def;
+    def.type = type;
+    def.position = at;
+    def.fixedRotation = fixedRotation;
+    def.bullet = bullet;
+    b2Body* b = s.world->CreateBody(&def);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.0f;
+    fd.friction = 0.6f;
+    b->CreateFixture(&fd);
+    s.bodies.push_back(b);
+    return b;
+}
+
 /// What a listener heard from one contact's solve.
 struct SolvedContact {
     const b2Contact* contact;

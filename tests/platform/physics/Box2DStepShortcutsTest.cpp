@@ -19,6 +19,7 @@
 
 namespace {
 
+using es::test::AddBody;
 using es::test::SolvedContact;
 
 struct Listener : b2ContactListener {
@@ -35,23 +36,6 @@ struct Scene {
 };
 
 constexpr float kWallX = 10.0f;
-
-b2Body* AddBody(Scene& s, b2BodyType type, b2Vec2 at, const b2Shape& shape, bool fixedRotation = false,
-                bool bullet = false) {
-    b2BodyDef def;
-    def.type = type;
-    def.position = at;
-    def.fixedRotation = fixedRotation;
-    def.bullet = bullet;
-    b2Body* b = s.world->CreateBody(&def);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1.0f;
-    fd.friction = 0.6f;
-    b->CreateFixture(&fd);
-    s.bodies.push_back(b);
-    return b;
-}
 
 Scene Build(const std::function<void(b2World&)>& configure) {
     Scene s;

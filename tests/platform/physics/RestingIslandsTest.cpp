@@ -15,6 +15,7 @@
 
 namespace {
 
+using es::test::AddBody;
 using es::test::SolvedContact;
 
 struct Listener : b2ContactListener {
@@ -37,21 +38,6 @@ struct Scene {
     std::vector<b2Body*> bodies;
     b2Fixture* extra = nullptr;
 };
-
-b2Body* AddBody(Scene& s, b2BodyType type, b2Vec2 at, const b2Shape& shape, bool fixedRotation = false) {
-    b2BodyDef def;
-    def.type = type;
-    def.position = at;
-    def.fixedRotation = fixedRotation;
-    b2Body* b = s.world->CreateBody(&def);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1.0f;
-    fd.friction = 0.6f;
-    b->CreateFixture(&fd);
-    s.bodies.push_back(b);
-    return b;
-}
 
 Scene Build(bool keepResting, bool allowSleep) {
     Scene s;
