@@ -19,7 +19,7 @@ void PhysicsWorld::Impl::InsertProxy(PhysicsShape& s) {
     s.proxy = -1;
     s.treeSlot = t.members.size();
     t.members.push_back(&s);
-    t.stale = true;
+    t.freshAt = 0;  // read afresh: it has a member to enter
 }
 
 void PhysicsWorld::Impl::RemoveProxy(PhysicsShape& s) {
@@ -69,7 +69,6 @@ void PhysicsWorld::Impl::Refresh(QueryTree& t) {
         }
         if (listing) t.listed.push_back({now, s});
     }
-    t.stale = false;
     t.freshAt = treeEpoch;
     t.listedStale = !listing;
 }

@@ -42,7 +42,6 @@ PhysicsWorld::Impl::~Impl() {
         for (PhysicsShape* s : t->members)
             if (s->proxy >= 0) t->tree.DestroyProxy(s->proxy);
         t->members.clear();
-        t->stale = false;
         t->listed.clear();
         t->listedStale = true;
         if (spare.size() < 2 * kLayerTrees) spare.push_back(std::move(t));

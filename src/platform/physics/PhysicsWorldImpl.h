@@ -395,8 +395,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     struct QueryTree {
         b2DynamicTree tree;
         std::vector<PhysicsShape*> members;
-        bool stale = false;    // members were entered since the tree was last brought up to date
-        uint64_t freshAt = 0;  // the world's treeEpoch when it was (0: never)
+        // The world's treeEpoch when the tree was last brought up to date; 0 when
+        // it never was or members were entered since.
+        uint64_t freshAt = 0;
         // The members with their boxes side by side, for a layer of few shapes
         // that circle queries look through one by one (the floor under every
         // enemy's ground probe): made again once the members or their boxes
@@ -440,7 +441,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     const QueryTree* FreshTree(int index) {
         QueryTree* t = trees[static_cast<size_t>(index)].get();
         if (!t) return nullptr;
-        if (t->stale || t->freshAt != treeEpoch) Refresh(*t);
+        if (t->freshAt != treeEpoch) Refresh(*t);
         return t->members.empty() ? nullptr : t;
     }
     /// Enters new members in the tree and moves those that left their entries.
