@@ -68,7 +68,6 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     const size_t names = std::max<size_t>(1024, 2 * Names::Count());
     byTag_.reserve(names);
     byName_.reserve(names);
-    firstByName_.reserve(names);
     if (SpareLists().capacity() == 0) SpareLists().reserve(kMaxSpareLists);
 }
 
@@ -171,12 +170,10 @@ void Scene::RefreshHierarchy(GameObject& go, bool parentActive) {
         if (active) {
             IndexAdd(byTag_, *go.tag_, go, &GameObject::tagSlot_);
             IndexAdd(byName_, *go.name_, go, &GameObject::nameSlot_);
-            NoteFirstNamed(*go.name_);
             Awaken(go);
         } else {
             IndexRemove(byTag_, *go.tag_, go, &GameObject::tagSlot_);
             IndexRemove(byName_, *go.name_, go, &GameObject::nameSlot_);
-            NoteFirstNamed(*go.name_);
             for (size_t i = 0; i < go.components_.size(); ++i) RefreshLive(*go.components_[i]);
         }
     }
@@ -250,16 +247,7 @@ void Scene::OnTagChanged(GameObject& go, const Name& oldTag) {
 void Scene::OnNameChanged(GameObject& go, const Name& oldName) {
     if (!go.activeInHierarchy_) return;
     IndexRemove(byName_, oldName, go, &GameObject::nameSlot_);
-    NoteFirstNamed(oldName);
     IndexAdd(byName_, *go.name_, go, &GameObject::nameSlot_);
-    NoteFirstNamed(*go.name_);
-}
-
-void Scene::NoteFirstNamed(const Name& name) {
-    if (name.id >= byName_.size()) return;
-    if (firstByName_.size() < byName_.size()) firstByName_.resize(byName_.size(), nullptr);
-    const auto& list = byName_[name.id];
-    firstByName_[name.id] = list.empty() ? nullptr : list.front();
 }
 
 void Scene::OnLayerChanged(GameObject& go) {
@@ -323,7 +311,7 @@ GameObject* Scene::FindByPath(std::string_view nameOrPath) const {
     // A name an object has (or had) is answered from the index; the text of one
     // with a '/' in it is read as a path, like any other.
     const Name* name = Names::Lookup(nameOrPath);
-    if (name && !name->hasSlash) return FirstNamed(*name);
+    if (name && !name->hasSlash) return FirstIn(byName_, *name);
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) return nullptr;  // no object was ever called that
     std::string_view head = nameOrPath.substr(0, slash);

@@ -67,7 +67,7 @@ class Scene {
     GameObject* Find(std::string_view nameOrPath) const {
         const Name* name = Names::Lookup(nameOrPath);
         if (!name || name->hasSlash) return FindByPath(nameOrPath);
-        return FirstNamed(*name);
+        return FirstIn(byName_, *name);
     }
     GameObject* FindWithTag(std::string_view tag) const;
     /// The first T on the active object named (or at the path) `nameOrPath`, or null.
@@ -169,12 +169,10 @@ class Scene {
     static void IndexRemove(ObjectIndex& index, const Name& key, GameObject& object,
                             size_t GameObject::*slot);
     static const std::vector<GameObject*>* IndexFind(const ObjectIndex& index, std::string_view key);
-    /// The first active object called `name`, or null.
-    GameObject* FirstNamed(const Name& name) const {
-        return name.id < firstByName_.size() ? firstByName_[name.id] : nullptr;
+    /// The first active object listed under `name`, or null.
+    static GameObject* FirstIn(const ObjectIndex& index, const Name& name) {
+        return name.id < index.size() && !index[name.id].empty() ? index[name.id].front() : nullptr;
     }
-    // Keeps firstByName_ to the front of the name's list, after the list changed.
-    void NoteFirstNamed(const Name& name);
     // Find for everything but a plain name some object has had: a path, or a text with
     // a leading '/'.
     GameObject* FindByPath(std::string_view nameOrPath) const;
@@ -192,8 +190,6 @@ class Scene {
     // Active objects by tag and by name (Find/FindWithTag are O(1)).
     ObjectIndex byTag_;
     ObjectIndex byName_;
-    // The front of each list of byName_ (null for an empty one), which is all Find reads.
-    std::vector<GameObject*> firstByName_;
     std::vector<GameObject*> empty_;
 
     // For each per-frame pass, the awoken behaviours that take part in it, in
