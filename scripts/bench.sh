@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh valgrind
+# The release build is optimised with a profile of headless battles: record it anew
+# so that the figures are those of today's code.
+./scripts/pgo.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 
