@@ -29,11 +29,17 @@ float Reach(const GameObject& blast) {
 void HazardWatch::FollowRoots(platform::Scene& scene) {
     const uint64_t frame = scene.time().frameCount;
     if (&scene == followedScene_ && frame == followedFrame_) return;
-    roots_.Follow(scene.roots());
     followedScene_ = &scene;
     followedFrame_ = frame;
     blasts_.clear();
     mines_.clear();
+    // Most of a battle has no blast or mine anywhere: then there is nothing to pick
+    // out, and nothing worth remembering of the roots either.
+    if (game::MobExplosionDmg::NoneAlive() && game::MobMineExplosionSpawn::NoneAlive()) {
+        roots_.Clear();
+        return;
+    }
+    roots_.Follow(scene.roots());
     for (auto* followed : roots_.entries()) {
         GameObject* root = followed->object;
         if (!root->activeInHierarchy()) continue;

@@ -44,7 +44,8 @@ class HazardWatch {
 
     const Counts& counts() const { return counts_; }
 
-    /// The scene's roots as last followed, in the scene's order (for tests).
+    /// The scene's roots as last followed, in the scene's order; none while no blast
+    /// or mine is alive, since then they are not looked at (for tests).
     size_t followedRoots() const { return roots_.entries().size(); }
 
   private:

@@ -76,6 +76,13 @@ class ListFollower {
         list_.resize(kept);
     }
 
+    /// Lets every entry go, as Follow of an empty list would.
+    void Clear() {
+        if (list_.empty()) return;
+        for (Entry* entry : list_) LetGo(entry);
+        list_.clear();
+    }
+
     /// The entries in the list's order.
     const std::vector<Entry*>& entries() const { return list_; }
 

@@ -5,6 +5,7 @@
 // created, with the level's growth factor.
 #pragma once
 
+#include "platform/core/Census.h"
 #include "platform/scene/Component.h"
 
 namespace es::platform {
@@ -50,8 +51,14 @@ class MobExplosionDmg : public EnemyBlast {
 
     static void Describe(platform::TypeBuilder& t);
 
+    /// Whether no such blast is alive (the pilot then has none to look for).
+    static bool NoneAlive() { return platform::Census<MobExplosionDmg>::None(); }
+
   protected:
     void PrepareTarget() override;
+
+  private:
+    platform::Census<MobExplosionDmg> census_;
 };
 
 class MobConExplosionDmg : public EnemyBlast {

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "platform/core/Census.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
@@ -56,9 +57,15 @@ class MobMineExplosionSpawn : public EnemyMine {
     void Start() override;
     static void Describe(platform::TypeBuilder& t) { EnemyMine::Describe(t); }
 
+    /// Whether no such mine is alive (the pilot then has none to look for).
+    static bool NoneAlive() { return platform::Census<MobMineExplosionSpawn>::None(); }
+
   protected:
     std::string_view victimTag() const override { return "Player"; }
     bool burstsOnDive() const override { return true; }
+
+  private:
+    platform::Census<MobMineExplosionSpawn> census_;
 };
 
 class MobConMineExplosionSpawn : public EnemyMine {

@@ -35,17 +35,24 @@ struct HazardWatchTest : ::testing::Test {
         MakeBlast(go);
         return go;
     }
+    /// The watch follows the roots while a blast or a mine is alive, and lets them
+    /// go while there is none to look for.
+    size_t RootsToFollow() {
+        const bool any =
+            !es::game::MobExplosionDmg::NoneAlive() || !es::game::MobMineExplosionSpawn::NoneAlive();
+        return any ? world.scene().roots().size() : 0;
+    }
     /// One frame of the scene, then the watch's answer.
     int WayOut() {
         world.Step();
         const int way = watch.WayOutOfBlast(world.scene(), at, 2.0f);
-        EXPECT_EQ(watch.followedRoots(), world.scene().roots().size());
+        EXPECT_EQ(watch.followedRoots(), RootsToFollow());
         return way;
     }
     bool Mine() {
         world.Step();
         const bool ahead = watch.MineAhead(world.scene(), at, 1, 4.0f, 14.0f);
-        EXPECT_EQ(watch.followedRoots(), world.scene().roots().size());
+        EXPECT_EQ(watch.followedRoots(), RootsToFollow());
         return ahead;
     }
 };
@@ -116,7 +123,7 @@ TEST_F(HazardWatchTest, WithinAFrameTheRootsAreLookedOverOnceUntilTheWatchIsTold
     mine->SetParent(Plain("Holder", 0.0f));
     watch.Forget();
     EXPECT_FALSE(watch.MineAhead(world.scene(), at, 1, 4.0f, 14.0f));
-    EXPECT_EQ(watch.followedRoots(), world.scene().roots().size());
+    EXPECT_EQ(watch.followedRoots(), RootsToFollow());
     EXPECT_FALSE(Mine()) << "and in the next frame";
 }
 
