@@ -62,10 +62,27 @@ inline int BodyIndex(const std::vector<b2Body*>& bodies, const b2Body* b) {
     return -1;
 }
 
+/// The bodies of the fixtures a query over the whole scene meets, in the order
+/// it meets them (the broad-phase tree's shape decides the order).
+inline std::vector<int> QueryOrder(const b2World& w, const std::vector<b2Body*>& bodies) {
+    struct Found : b2QueryCallback {
+        const std::vector<b2Body*>* bodies;
+        std::vector<int> order;
+        bool ReportFixture(b2Fixture* f) override {
+            order.push_back(BodyIndex(*bodies, f->GetBody()));
+            return true;
+        }
+    } found;
+    found.bodies = &bodies;
+    w.QueryAABB(&found, b2AABB{{-1000.0f, -1000.0f}, {1000.0f, 1000.0f}});
+    return found.order;
+}
+
 /// Both worlds after the same step: their bodies (a destroyed one's place
-/// holding nullptr in both lists), the bodies' fixtures' boxes, the contacts
-/// in order with their bodies and manifolds, and what the listeners heard
-/// solved since they were last cleared.
+/// holding nullptr in both lists), the bodies' fixtures' boxes, the broad
+/// phase's tree (its height, balance and quality, and the order a query meets
+/// the fixtures in), the contacts in order with their bodies and manifolds,
+/// and what the listeners heard solved since they were last cleared.
 inline void ExpectSameStep(const b2World& a, const std::vector<b2Body*>& aBodies,
                            const std::vector<SolvedContact>& aSolved, const b2World& b,
                            const std::vector<b2Body*>& bBodies, const std::vector<SolvedContact>& bSolved,
@@ -92,6 +109,11 @@ inline void ExpectSameStep(const b2World& a, const std::vector<b2Body*>& aBodies
             ASSERT_TRUE(SameBits(&bf, &bg, sizeof bf)) << "body " << i << "'s box parts at step " << step;
         }
     }
+    const float qa = a.GetTreeQuality(), qb = b.GetTreeQuality();
+    ASSERT_TRUE(SameBits(&qa, &qb, sizeof qa) && a.GetTreeHeight() == b.GetTreeHeight() &&
+                a.GetTreeBalance() == b.GetTreeBalance())
+        << "the tree parts at step " << step;
+    ASSERT_EQ(QueryOrder(a, aBodies), QueryOrder(b, bBodies)) << "the tree parts at step " << step;
     const b2Contact* c = a.GetContactList();
     const b2Contact* d = b.GetContactList();
     for (; c && d; c = c->GetNext(), d = d->GetNext()) {

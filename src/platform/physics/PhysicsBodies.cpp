@@ -526,7 +526,9 @@ void PhysicsWorld::Impl::MarkReconcile(PhysicsShape& s) {
 /// phase's tree and taken out again (which leaves the tree as that does), and
 /// the world told that new contacts are to be looked for (a body put where it
 /// already is tells it so, and the kicker has nothing else to move). Play
-/// depends on the tree's shape, so the entry still comes and goes.
+/// depends on the tree's shape, so the entry still comes and goes wherever
+/// its way in or out would turn part of the tree; elsewhere Box2D tells from
+/// the tree that it would leave it as it is, and nothing is made.
 void PhysicsWorld::Impl::Kick() {
     b2CircleShape c;
     c.m_radius = 0.1f;
@@ -534,7 +536,7 @@ void PhysicsWorld::Impl::Kick() {
     c.ComputeAABB(&box, kicker->GetTransform(), 0);
     // Box2D lends its broad phase out read-only; the world is ours to change.
     b2BroadPhase& broadPhase = const_cast<b2ContactManager&>(world.GetContactManager()).m_broadPhase;
-    broadPhase.DestroyProxy(broadPhase.CreateProxy(box, nullptr));
+    broadPhase.PassProxyThrough(box);
     kicker->SetTransform(kicker->GetPosition(), kicker->GetAngle());
     kickNeeded = false;
 }

@@ -1,6 +1,7 @@
 // Box2D's step passes over work whose result is known (the continuous sweep of
-// a step with no bullet in the world) and takes shorter paths to the same
-// numbers (a lone body in the air integrated without the island solve). Each shortcut has a switch,
+// a step with no bullet in the world, an entry made and destroyed in the broad
+// phase where that leaves its tree as it was) and takes shorter paths to the
+// same numbers (a lone body in the air integrated without the island solve). Each shortcut has a switch,
 // and each must be exact: the same busy scene stepped with the shortcut on and
 // off ends every step with every body, every manifold and every impulse the
 // listener is told of the same, bit for bit. The scene has what the battle has
@@ -32,18 +33,19 @@ struct Listener : b2ContactListener {
 struct Scene {
     std::unique_ptr<b2World> world;
     std::unique_ptr<Listener> listener;
-    std::vector<b2Body*> bodies;  // a destroyed body's place holds nullptr
+    std::vector<b2Body*> bodies;       // a destroyed body's place holds nullptr
+    bool passThroughUnchanged = true;  // g_b2SkipUnchangedPassThrough while this scene steps
 };
 
 constexpr float kWallX = 10.0f;
 
-Scene Build(const std::function<void(b2World&)>& configure) {
+Scene Build(const std::function<void(Scene&)>& configure) {
     Scene s;
     s.world = std::make_unique<b2World>(b2Vec2(0.0f, -18.0f));
     s.listener = std::make_unique<Listener>();
     s.world->SetContinuousForBulletsOnly(true);  // as the game runs it
     s.world->SetContactListener(s.listener.get());
-    configure(*s.world);
+    configure(s);
     b2PolygonShape floor, box, tall, wall;
     floor.SetAsBox(30.0f, 1.0f);
     box.SetAsBox(0.5f, 0.5f);
@@ -92,6 +94,12 @@ void Step(Scene& s, int step) {
     }
     if (step == 130) b[11]->SetBullet(false);
     if (step == 150) b[9]->ApplyLinearImpulseToCenter({0.0f, 30.0f}, true);
+    // As the physics wrapper asks for new pairs after putting bodies in place:
+    // an entry of a small box at the origin in and out of the broad phase.
+    g_b2SkipUnchangedPassThrough = s.passThroughUnchanged;
+    const_cast<b2ContactManager&>(s.world->GetContactManager())
+        .m_broadPhase.PassProxyThrough(b2AABB{{-0.1f, -0.1f}, {0.1f, 0.1f}});
+    g_b2SkipUnchangedPassThrough = true;
     s.world->Step(1.0f / 50.0f, 8, 3);
 }
 
@@ -114,18 +122,19 @@ void ExpectSameSteps(Scene& on, Scene& off) {
 
 struct Shortcut {
     const char* name;
-    std::function<void(b2World&, bool)> set;
+    std::function<void(Scene&, bool)> set;
 };
 
 TEST(Box2DStepShortcutsTest, EachShortcutLeavesBodiesBoxesManifoldsAndImpulsesAsWithoutItBitForBit) {
     const Shortcut shortcuts[] = {
-        {"no sweep without bullets", [](b2World& w, bool on) { w.SetSkipSweepsWithoutBullets(on); }},
-        {"lone bodies apart", [](b2World& w, bool on) { w.SetSolveLoneBodiesApart(on); }},
+        {"no sweep without bullets", [](Scene& s, bool on) { s.world->SetSkipSweepsWithoutBullets(on); }},
+        {"lone bodies apart", [](Scene& s, bool on) { s.world->SetSolveLoneBodiesApart(on); }},
+        {"entries passed through unchanged", [](Scene& s, bool on) { s.passThroughUnchanged = on; }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         SCOPED_TRACE(shortcut.name);
-        Scene on = Build([&](b2World& w) { shortcut.set(w, true); });
-        Scene off = Build([&](b2World& w) { shortcut.set(w, false); });
+        Scene on = Build([&](Scene& s) { shortcut.set(s, true); });
+        Scene off = Build([&](Scene& s) { shortcut.set(s, false); });
         ExpectSameSteps(on, off);
     }
 }

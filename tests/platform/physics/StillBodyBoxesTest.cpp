@@ -1,6 +1,7 @@
 // After each step Box2D brings every moved body's broad-phase boxes up to date.
 // A body that was put in place before the step and did not move in it (most
-// walking enemies) already has them, and is passed over. That must be exact:
+// walking enemies) already has them, and is passed over; one that moved in the
+// step from there has the boxes of its start already. That must be exact:
 // the same scenes, stepped with every body synchronized, end with every body,
 // every fixture's box, the broad-phase tree and every contact the same, bit for
 // bit, while bodies walk, stand, fall, get and lose fixtures and are switched

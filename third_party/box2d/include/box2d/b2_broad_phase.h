@@ -56,6 +56,13 @@ public:
 	/// Destroy a proxy. It is up to the client to remove any pairs.
 	void DestroyProxy(int32 proxyId);
 
+	/// Emberstaff: DestroyProxy(CreateProxy(aabb, nullptr)), which finds no pair
+	/// (the entry's move is taken out of the move buffer again) and may leave
+	/// the tree in another shape: b2DynamicTree::PassProxyThrough, which makes
+	/// and destroys the entry only where that changes the tree, and leaves the
+	/// move buffer without the emptied place UpdatePairs would pass over.
+	void PassProxyThrough(const b2AABB& aabb);
+
 	/// Call MoveProxy as many times as you like, then when you are done
 	/// call UpdatePairs to finalized the proxy pairs (for your time step).
 	void MoveProxy(int32 proxyId, const b2AABB& aabb, const b2Vec2& displacement);
@@ -139,6 +146,18 @@ inline void b2BroadPhase::MoveProxy(int32 proxyId, const b2AABB& aabb, const b2V
 	if (buffer)
 	{
 		BufferMove(proxyId);
+	}
+}
+
+inline void b2BroadPhase::PassProxyThrough(const b2AABB& aabb)
+{
+	if (g_b2SkipUnchangedPassThrough)
+	{
+		m_tree.PassProxyThrough(aabb);
+	}
+	else
+	{
+		DestroyProxy(CreateProxy(aabb, nullptr));
 	}
 }
 

@@ -228,6 +228,9 @@ protected:
 	void DestroyProxies(b2BroadPhase* broadPhase);
 
 	void Synchronize(b2BroadPhase* broadPhase, const b2Transform& xf1, const b2Transform& xf2);
+	/// Emberstaff: Synchronize(broadPhase, xf1, xf2) for entries whose boxes are
+	/// already the boxes of xf1 (see b2Body::m_boxedXf): each is not made again.
+	void SynchronizeFromBoxes(b2BroadPhase* broadPhase, const b2Transform& xf2);
 
 	float m_density;
 

@@ -165,63 +165,21 @@ void b2DynamicTree::FreeNode(int32 nodeId)
 	--m_nodeCount;
 }
 
-// Create a proxy in the tree as a leaf node. We return the index
-// of the node instead of a pointer so that we can grow
-// the node pool.
-int32 b2DynamicTree::CreateProxy(const b2AABB& aabb, void* userData)
+// Emberstaff: CreateProxy's fattened box, apart so that PassesThroughUnchanged
+// starts from the same box.
+inline b2AABB b2DynamicTree::Fatten(const b2AABB& aabb) const
 {
-	int32 proxyId = AllocateNode();
-
-	// Fatten the aabb.
 	b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
-	m_nodes[proxyId].aabb.lowerBound = aabb.lowerBound - r;
-	m_nodes[proxyId].aabb.upperBound = aabb.upperBound + r;
-	m_nodes[proxyId].userData = userData;
-	m_nodes[proxyId].height = 0;
-	m_nodes[proxyId].moved = true;
-
-	InsertLeaf(proxyId);
-
-	return proxyId;
+	b2AABB fat;
+	fat.lowerBound = aabb.lowerBound - r;
+	fat.upperBound = aabb.upperBound + r;
+	return fat;
 }
 
-void b2DynamicTree::DestroyProxy(int32 proxyId)
+// Emberstaff: InsertLeaf's search for the best sibling of a leaf of this box,
+// apart so that PassesThroughUnchanged makes the same choice.
+inline int32 b2DynamicTree::FindBestSibling(const b2AABB& leafAABB) const
 {
-	b2Assert(0 <= proxyId && proxyId < m_nodeCapacity);
-	b2Assert(m_nodes[proxyId].IsLeaf());
-
-	RemoveLeaf(proxyId);
-	FreeNode(proxyId);
-}
-
-// Emberstaff: the rest of MoveProxy (inline in b2_dynamic_tree.h), for an
-// entry that left its box or whose box grew too large.
-bool b2DynamicTree::ReinsertProxy(int32 proxyId, const b2AABB& fatAABB)
-{
-	RemoveLeaf(proxyId);
-
-	m_nodes[proxyId].aabb = fatAABB;
-
-	InsertLeaf(proxyId);
-
-	m_nodes[proxyId].moved = true;
-
-	return true;
-}
-
-void b2DynamicTree::InsertLeaf(int32 leaf)
-{
-	++m_insertionCount;
-
-	if (m_root == b2_nullNode)
-	{
-		m_root = leaf;
-		m_nodes[m_root].parent = b2_nullNode;
-		return;
-	}
-
-	// Find the best sibling for this node
-	b2AABB leafAABB = m_nodes[leaf].aabb;
 	int32 index = m_root;
 	while (m_nodes[index].IsLeaf() == false)
 	{
@@ -291,7 +249,219 @@ void b2DynamicTree::InsertLeaf(int32 leaf)
 		}
 	}
 
-	int32 sibling = index;
+	return index;
+}
+
+// Create a proxy in the tree as a leaf node. We return the index
+// of the node instead of a pointer so that we can grow
+// the node pool.
+int32 b2DynamicTree::CreateProxy(const b2AABB& aabb, void* userData)
+{
+	int32 proxyId = AllocateNode();
+
+	// Fatten the aabb.
+	m_nodes[proxyId].aabb = Fatten(aabb);
+	m_nodes[proxyId].userData = userData;
+	m_nodes[proxyId].height = 0;
+	m_nodes[proxyId].moved = true;
+
+	InsertLeaf(proxyId);
+
+	return proxyId;
+}
+
+void b2DynamicTree::DestroyProxy(int32 proxyId)
+{
+	b2Assert(0 <= proxyId && proxyId < m_nodeCapacity);
+	b2Assert(m_nodes[proxyId].IsLeaf());
+
+	RemoveLeaf(proxyId);
+	FreeNode(proxyId);
+}
+
+B2_API bool g_b2SkipUnchangedPassThrough = true;
+
+// Emberstaff: see the header. The walk below follows InsertLeaf and RemoveLeaf
+// without changing anything. The entry L is inserted beside the sibling S that
+// InsertLeaf's descent picks, under a new parent P of height h(S) + 1; then every
+// ancestor A of S from the bottom up is balanced (Balance reads A's height as it
+// was and its children's as the walk left them) and given its children's height
+// and box. RemoveLeaf puts S back in P's place and walks the same ancestors
+// again, balancing each (its height now the one the way in gave it, its
+// children's heights their old ones) and making its box and height from its
+// children again. Neither walk rotates exactly when no balance it reads is
+// beyond one; then the way out gives every ancestor its old box and height
+// again when each is already its children's (it is after any change made
+// through InsertLeaf, RemoveLeaf and Balance; checked, not assumed). The free
+// list: AllocateNode takes L and then P off its head, RemoveLeaf frees P and
+// DestroyProxy then L, so it is as it was.
+bool b2DynamicTree::PassesThroughUnchanged(const b2AABB& aabb) const
+{
+	if (m_root == b2_nullNode)
+	{
+		return false;
+	}
+	return PassesThroughUnchangedBeside(FindBestSibling(Fatten(aabb)));
+}
+
+bool b2DynamicTree::PassesThroughUnchangedBeside(int32 sibling) const
+{
+	if (m_freeList == b2_nullNode || m_nodes[m_freeList].next == b2_nullNode)
+	{
+		return false;
+	}
+
+	const int32 siblingHeight = m_nodes[sibling].height;
+
+	// Balance(P): P's height is h(S) + 1, its children S and L (height 0).
+	if (siblingHeight + 1 >= 2 && 0 - siblingHeight < -1)
+	{
+		return false;
+	}
+
+	int32 child = sibling;
+	int32 childHeightIn = siblingHeight + 1;	// P's height after the walk in
+	for (int32 index = m_nodes[sibling].parent; index != b2_nullNode; index = m_nodes[index].parent)
+	{
+		const b2TreeNode& a = m_nodes[index];
+		const bool first = a.child1 == child;
+		const int32 otherHeight = m_nodes[first ? a.child2 : a.child1].height;
+		const int32 childHeight = m_nodes[child].height;
+
+		// The walk in: this node's old height, its children as the walk left them.
+		const int32 height1In = first ? childHeightIn : otherHeight;
+		const int32 height2In = first ? otherHeight : childHeightIn;
+		if (a.height >= 2 && (height2In - height1In > 1 || height2In - height1In < -1))
+		{
+			return false;
+		}
+		const int32 heightIn = 1 + b2Max(height1In, height2In);
+
+		// The walk out: the height the way in gave it, its children's old ones.
+		const int32 height1 = first ? childHeight : otherHeight;
+		const int32 height2 = first ? otherHeight : childHeight;
+		if (heightIn >= 2 && (height2 - height1 > 1 || height2 - height1 < -1))
+		{
+			return false;
+		}
+		b2AABB box;
+		box.Combine(m_nodes[a.child1].aabb, m_nodes[a.child2].aabb);
+		if (1 + b2Max(height1, height2) != a.height || memcmp(&box, &a.aabb, sizeof(b2AABB)) != 0)
+		{
+			return false;
+		}
+
+		child = index;
+		childHeightIn = heightIn;
+	}
+	return true;
+}
+
+void b2DynamicTree::PassProxyThrough(const b2AABB& aabb)
+{
+	if (m_root == b2_nullNode)
+	{
+		DestroyProxy(CreateProxy(aabb, nullptr));
+		return;
+	}
+	// CreateProxy and InsertLeaf, with the sibling found once for both.
+	const b2AABB fat = Fatten(aabb);
+	const int32 sibling = FindBestSibling(fat);
+	++m_insertionCount;
+	if (PassesThroughUnchangedBeside(sibling))
+	{
+		return;
+	}
+	const int32 proxyId = AllocateNode();
+	m_nodes[proxyId].aabb = fat;
+	m_nodes[proxyId].userData = nullptr;
+	m_nodes[proxyId].height = 0;
+	m_nodes[proxyId].moved = true;
+	InsertLeafBeside(proxyId, sibling);
+	DestroyProxy(proxyId);
+}
+
+bool b2DynamicTree::HasShapeOf(const b2DynamicTree& other) const
+{
+	if (m_root != other.m_root || m_nodeCount != other.m_nodeCount || m_insertionCount != other.m_insertionCount)
+	{
+		return false;
+	}
+	// The live nodes; past the smaller pool, the larger holds only free ones.
+	const b2DynamicTree& larger = m_nodeCapacity >= other.m_nodeCapacity ? *this : other;
+	const int32 capacity = b2Min(m_nodeCapacity, other.m_nodeCapacity);
+	for (int32 i = 0; i < larger.m_nodeCapacity; ++i)
+	{
+		if (i >= capacity)
+		{
+			if (larger.m_nodes[i].height >= 0)
+			{
+				return false;
+			}
+			continue;
+		}
+		const b2TreeNode& a = m_nodes[i];
+		const b2TreeNode& b = other.m_nodes[i];
+		if ((a.height < 0) != (b.height < 0))
+		{
+			return false;
+		}
+		if (a.height >= 0 && (a.height != b.height || a.parent != b.parent || a.child1 != b.child1 ||
+							  a.child2 != b.child2 || a.userData != b.userData || a.moved != b.moved ||
+							  memcmp(&a.aabb, &b.aabb, sizeof(b2AABB)) != 0))
+		{
+			return false;
+		}
+	}
+	// The free lists in the same order, the larger pool's going on with the
+	// nodes the smaller one does not have (a pool grown from a spare one).
+	int32 a = m_freeList, b = other.m_freeList;
+	while (a != b2_nullNode && b != b2_nullNode)
+	{
+		if (a != b)
+		{
+			return false;
+		}
+		a = m_nodes[a].next;
+		b = other.m_nodes[b].next;
+	}
+	return (a == b2_nullNode || a >= other.m_nodeCapacity) && (b == b2_nullNode || b >= m_nodeCapacity);
+}
+
+// Emberstaff: the rest of MoveProxy (inline in b2_dynamic_tree.h), for an
+// entry that left its box or whose box grew too large.
+bool b2DynamicTree::ReinsertProxy(int32 proxyId, const b2AABB& fatAABB)
+{
+	RemoveLeaf(proxyId);
+
+	m_nodes[proxyId].aabb = fatAABB;
+
+	InsertLeaf(proxyId);
+
+	m_nodes[proxyId].moved = true;
+
+	return true;
+}
+
+void b2DynamicTree::InsertLeaf(int32 leaf)
+{
+	++m_insertionCount;
+
+	if (m_root == b2_nullNode)
+	{
+		m_root = leaf;
+		m_nodes[m_root].parent = b2_nullNode;
+		return;
+	}
+
+	// Find the best sibling for this node
+	InsertLeafBeside(leaf, FindBestSibling(m_nodes[leaf].aabb));
+}
+
+// Emberstaff: the rest of InsertLeaf, once the sibling is found.
+void b2DynamicTree::InsertLeafBeside(int32 leaf, int32 sibling)
+{
+	b2AABB leafAABB = m_nodes[leaf].aabb;
 
 	// Create a new parent.
 	int32 oldParent = m_nodes[sibling].parent;
@@ -329,7 +499,7 @@ void b2DynamicTree::InsertLeaf(int32 leaf)
 	}
 
 	// Walk back up the tree fixing heights and AABBs
-	index = m_nodes[leaf].parent;
+	int32 index = m_nodes[leaf].parent;
 	while (index != b2_nullNode)
 	{
 		index = Balance(index);

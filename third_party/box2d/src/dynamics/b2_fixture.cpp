@@ -198,6 +198,24 @@ void b2Fixture::Synchronize(b2BroadPhase* broadPhase, const b2Transform& transfo
 	}
 }
 
+void b2Fixture::SynchronizeFromBoxes(b2BroadPhase* broadPhase, const b2Transform& transform2)
+{
+	for (int32 i = 0; i < m_proxyCount; ++i)
+	{
+		b2FixtureProxy* proxy = m_proxies + i;
+
+		// Synchronize's operations, the box of the first transform read from the entry.
+		b2AABB aabb1 = proxy->aabb, aabb2;
+		m_shape->ComputeAABB(&aabb2, transform2, proxy->childIndex);
+
+		proxy->aabb.Combine(aabb1, aabb2);
+
+		b2Vec2 displacement = aabb2.GetCenter() - aabb1.GetCenter();
+
+		broadPhase->MoveProxy(proxy->proxyId, proxy->aabb, displacement);
+	}
+}
+
 void b2Fixture::SetFilterData(const b2Filter& filter)
 {
 	m_filter = filter;
