@@ -35,7 +35,7 @@ float Share(float left, float total) {
         shown.value = value;
         shown.written = true;
     }
-    if (label.text != shown.text) label.text = shown.text;
+    platform::KeepText(label.text, shown.text);
 }
 
 void SpellButtonHud::LateUpdate() {

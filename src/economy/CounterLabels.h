@@ -46,7 +46,7 @@ class WholeLabels {
             made_ = true;
         }
         for (const platform::Ref<platform::Text>* label : labels)
-            if (platform::Text* text = label->get(); text && text->text != text_) text->text = text_;
+            if (platform::Text* text = label->get()) platform::KeepText(text->text, text_);
     }
 
   private:
@@ -68,7 +68,7 @@ class CountLabel {
             count_ = count;
             made_ = true;
         }
-        if (label.text != text_) label.text = text_;
+        platform::KeepText(label.text, text_);
     }
 
   private:

@@ -115,8 +115,7 @@ void GameObject::SetLayer(int layer) {
     scene_.OnLayerChanged(*this);
 }
 
-void GameObject::SetActive(bool active) {
-    if (active == activeSelf_) return;
+void GameObject::ChangeActive(bool active) {
     activeSelf_ = active;
     scene_.OnActiveChanged(*this);
 }

@@ -143,7 +143,11 @@ class GameObject : public PoolAllocated {
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool active);
+    /// Shows the object at a frame's pace: asked of the same value over and over (a bar
+    /// kept hidden), so asking for what it already is costs no call.
+    void SetActive(bool active) {
+        if (active != activeSelf_) ChangeActive(active);
+    }
     /// Spawned into the scene and not destroyed: callbacks run.
     bool IsSpawned() const { return spawned_; }
     /// Destroy() has been asked for this object or one above it and has fallen due;
@@ -209,6 +213,7 @@ class GameObject : public PoolAllocated {
     [[gnu::noinline]] T* GetComponentAgain(ComponentMemo<T>& memo) const;
     template <class T>
     [[gnu::noinline]] T* GetComponentInParentAgain(InParentMemo<T>& memo) const;
+    void ChangeActive(bool active);
     static uint64_t NextStamp();
     void ChildrenChanged() { childrenStamp_ = NextStamp(); }
     void ComponentsChanged() { componentsStamp_ = NextStamp(); }

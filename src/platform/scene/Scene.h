@@ -69,6 +69,8 @@ class Scene {
         if (!name || name->hasSlash) return FindByPath(nameOrPath);
         return FirstIn(byName_, *name);
     }
+    /// Find of a plain name (no '/') held as its entry in the name table.
+    GameObject* Find(const Name& name) const { return FirstIn(byName_, name); }
     GameObject* FindWithTag(std::string_view tag) const;
     /// The first T on the active object named (or at the path) `nameOrPath`, or null.
     template <class T>

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Names.h"
 #include "platform/presentation/Rendering.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
@@ -84,6 +85,14 @@ class Text : public Component {
     bool raycastTarget = false;
     static void Describe(TypeBuilder& t);
 };
+
+/// Makes a label's `text` read `shown`, writing it only when it reads otherwise. For
+/// labels kept up to date every frame, which mostly read what they should already:
+/// the short texts are compared in place, without a library call.
+inline void KeepText(std::string& text, const std::string& shown) {
+    if (text.size() != shown.size() || !detail::SameBytes(text.data(), shown.data(), shown.size()))
+        text = shown;
+}
 
 /// A value between minValue and maxValue; the player may drag it when interactable.
 class Slider : public Component {
