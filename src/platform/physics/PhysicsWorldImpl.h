@@ -268,6 +268,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
     void BeginContact(b2Contact* contact) override { Record(contact, true); }
     void EndContact(b2Contact* contact) override { Record(contact, false); }
+    /// Contacts are heard as they begin and end; nothing here hears a solve (an
+    /// override of PreSolve or PostSolve goes with true here).
+    bool HearsSolves() const override { return false; }
 
     void Record(b2Contact* contact, bool begin);
 

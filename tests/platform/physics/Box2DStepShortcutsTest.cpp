@@ -1,6 +1,7 @@
 // Box2D's step passes over work whose result is known (the continuous sweep of
 // a step with no bullet in the world, an entry made and destroyed in the broad
-// phase where that leaves its tree as it was) and takes shorter paths to the
+// phase where that leaves its tree as it was, the solve calls and what they are
+// given for a listener that hears no solves) and takes shorter paths to the
 // same numbers (a lone body in the air integrated without the island solve). Each shortcut has a switch,
 // and each must be exact: the same busy scene stepped with the shortcut on and
 // off ends every step with every body, every manifold and every impulse the
@@ -12,6 +13,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,9 +27,20 @@ using es::test::SolvedContact;
 
 struct Listener : b2ContactListener {
     std::vector<SolvedContact> solved;
+    std::vector<std::array<const b2Body*, 2>> touches;  // contacts begun, and ended (nullptr after)
+    bool hears = true;                                  // what HearsSolves answers
+    int preSolves = 0;
+    void BeginContact(b2Contact* c) override { Touch(c, true); }
+    void EndContact(b2Contact* c) override { Touch(c, false); }
+    void Touch(const b2Contact* c, bool begun) {
+        touches.push_back({c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()});
+        if (!begun) touches.push_back({nullptr, nullptr});
+    }
+    void PreSolve(b2Contact*, const b2Manifold*) override { ++preSolves; }
     void PostSolve(b2Contact* c, const b2ContactImpulse* impulse) override {
         solved.push_back({c, *impulse});
     }
+    bool HearsSolves() const override { return hears; }
 };
 
 struct Scene {
@@ -103,15 +116,33 @@ void Step(Scene& s, int step) {
     s.world->Step(1.0f / 50.0f, 8, 3);
 }
 
+// The contacts begun and ended, as their bodies' places in the scene.
+std::vector<std::array<int, 2>> Touches(const Scene& s) {
+    std::vector<std::array<int, 2>> named;
+    for (const auto& [a, b] : s.listener->touches)
+        named.push_back({es::test::BodyIndex(s.bodies, a), es::test::BodyIndex(s.bodies, b)});
+    return named;
+}
+
 void ExpectSameSteps(Scene& on, Scene& off) {
+    const std::vector<SolvedContact> unheard;
     for (int step = 0; step < 240; ++step) {
         Step(on, step);
         Step(off, step);
-        es::test::ExpectSameStep(*on.world, on.bodies, on.listener->solved, *off.world, off.bodies,
-                                 off.listener->solved, step);
+        // What is solved is compared where both listeners hear it.
+        const bool hear = on.listener->hears && off.listener->hears;
+        es::test::ExpectSameStep(*on.world, on.bodies, hear ? on.listener->solved : unheard, *off.world,
+                                 off.bodies, hear ? off.listener->solved : unheard, step);
         if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(Touches(on), Touches(off)) << "step " << step;
+        for (const Scene* s : {&on, &off})
+            if (!s->listener->hears) {
+                ASSERT_TRUE(s->listener->solved.empty() && s->listener->preSolves == 0);
+            }
         on.listener->solved.clear();
         off.listener->solved.clear();
+        on.listener->touches.clear();
+        off.listener->touches.clear();
         if (step == 59) {  // the first shot was swept against the wall, not through it
             EXPECT_LT(on.bodies[10]->GetPosition().x, kWallX);
         }
@@ -130,6 +161,11 @@ TEST(Box2DStepShortcutsTest, EachShortcutLeavesBodiesBoxesManifoldsAndImpulsesAs
         {"no sweep without bullets", [](Scene& s, bool on) { s.world->SetSkipSweepsWithoutBullets(on); }},
         {"lone bodies apart", [](Scene& s, bool on) { s.world->SetSolveLoneBodiesApart(on); }},
         {"entries passed through unchanged", [](Scene& s, bool on) { s.passThroughUnchanged = on; }},
+        {"a listener that hears no solves",
+         [](Scene& s, bool on) {
+             s.listener->hears = !on;  // asked when the listener is set
+             s.world->SetContactListener(s.listener.get());
+         }},
     };
     for (const Shortcut& shortcut : shortcuts) {
         SCOPED_TRACE(shortcut.name);

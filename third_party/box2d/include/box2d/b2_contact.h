@@ -213,7 +213,9 @@ protected:
 	b2Contact(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB);
 	virtual ~b2Contact() {}
 
-	void Update(b2ContactListener* listener);
+	/// Emberstaff: without preSolve the listener's PreSolve is not called (see
+	/// b2ContactListener::HearsSolves).
+	void Update(b2ContactListener* listener, bool preSolve = true);
 
 	static b2ContactRegister s_registers[b2Shape::e_typeCount][b2Shape::e_typeCount];
 	static bool s_initialized;

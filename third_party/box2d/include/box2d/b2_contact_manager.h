@@ -51,6 +51,7 @@ public:
 	int32 m_contactCount;
 	b2ContactFilter* m_contactFilter;
 	b2ContactListener* m_contactListener;
+	b2ContactListener* m_solveListener;	// Emberstaff: the listener if it HearsSolves, else none
 	b2BlockAllocator* m_allocator;
 };
 

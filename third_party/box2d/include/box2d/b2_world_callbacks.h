@@ -121,6 +121,15 @@ public:
 		B2_NOT_USED(contact);
 		B2_NOT_USED(impulse);
 	}
+
+	/// Emberstaff: false for a listener whose PreSolve and PostSolve are the ones
+	/// above, which do nothing: the world then leaves their calls out, with the
+	/// old manifold and the impulses it would gather for them. Asked once, when
+	/// the listener is set (b2World::SetContactListener).
+	virtual bool HearsSolves() const
+	{
+		return true;
+	}
 };
 
 /// Callback class for AABB queries.

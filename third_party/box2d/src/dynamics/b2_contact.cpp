@@ -167,9 +167,16 @@ b2Contact::b2Contact(b2Fixture* fA, int32 indexA, b2Fixture* fB, int32 indexB)
 // Note: do not assume the fixture AABBs are overlapping or are valid.
 B2_API bool g_b2KeepSameContacts = true;
 
-void b2Contact::Update(b2ContactListener* listener)
+void b2Contact::Update(b2ContactListener* listener, bool preSolve)
 {
-	b2Manifold oldManifold = m_manifold;
+	// Emberstaff: the old manifold is kept for PreSolve, and for the impulses of
+	// an evaluated one (below).
+	preSolve = preSolve && listener != nullptr;
+	b2Manifold oldManifold;
+	if (preSolve)
+	{
+		oldManifold = m_manifold;
+	}
 
 	// Re-enable this contact.
 	m_flags |= e_enabledFlag;
@@ -213,6 +220,10 @@ void b2Contact::Update(b2ContactListener* listener)
 	}
 	else
 	{
+		if (preSolve == false)
+		{
+			oldManifold = m_manifold;	// Emberstaff: see above
+		}
 		Evaluate(&m_manifold, xfA, xfB);
 		touching = m_manifold.pointCount > 0;
 
@@ -277,7 +288,7 @@ void b2Contact::Update(b2ContactListener* listener)
 		listener->EndContact(this);
 	}
 
-	if (sensor == false && touching && listener)
+	if (sensor == false && touching && preSolve)
 	{
 		listener->PreSolve(this, &oldManifold);
 	}

@@ -35,6 +35,7 @@ b2ContactManager::b2ContactManager()
 	m_contactCount = 0;
 	m_contactFilter = &b2_defaultFilter;
 	m_contactListener = &b2_defaultListener;
+	m_solveListener = &b2_defaultListener;
 	m_allocator = nullptr;
 }
 
@@ -168,7 +169,7 @@ void b2ContactManager::Collide()
 		}
 
 		// The contact persists.
-		c->Update(m_contactListener);
+		c->Update(m_contactListener, m_solveListener != nullptr);
 		c = c->GetNext();
 	}
 }

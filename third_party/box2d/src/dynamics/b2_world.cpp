@@ -106,6 +106,8 @@ void b2World::SetContactFilter(b2ContactFilter* filter)
 void b2World::SetContactListener(b2ContactListener* listener)
 {
 	m_contactManager.m_contactListener = listener;
+	// Emberstaff: see b2ContactListener::HearsSolves.
+	m_contactManager.m_solveListener = listener != nullptr && listener->HearsSolves() ? listener : nullptr;
 }
 
 void b2World::SetDebugDraw(b2Draw* debugDraw)
@@ -438,7 +440,7 @@ void b2World::Solve(const b2TimeStep& step)
 					m_contactManager.m_contactCount,
 					m_jointCount,
 					&m_stackAllocator,
-					m_contactManager.m_contactListener);
+					m_contactManager.m_solveListener);	// Emberstaff: it hears only the solves
 
 	AgeRestingMarks(step);	// Emberstaff
 
@@ -673,7 +675,8 @@ void b2World::SolveTOI(const b2TimeStep& step)
 	// (or the marks are not cleared below, in the middle of a sub-stepped step).
 	bool swept = m_stepComplete == false;
 
-	b2Island island(2 * b2_maxTOIContacts, b2_maxTOIContacts, 0, &m_stackAllocator, m_contactManager.m_contactListener);
+	b2Island island(2 * b2_maxTOIContacts, b2_maxTOIContacts, 0, &m_stackAllocator,
+					m_contactManager.m_solveListener);	// Emberstaff: it hears only the solves
 
 	if (m_stepComplete)
 	{
@@ -848,7 +851,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
 		bB->Advance(minAlpha);
 
 		// The TOI contact likely has some new contact points.
-		minContact->Update(m_contactManager.m_contactListener);
+		minContact->Update(m_contactManager.m_contactListener, m_contactManager.m_solveListener != nullptr);
 		minContact->m_flags &= ~b2Contact::e_toiFlag;
 		++minContact->m_toiCount;
 
@@ -928,7 +931,7 @@ void b2World::SolveTOI(const b2TimeStep& step)
 					}
 
 					// Update the contact points
-					contact->Update(m_contactManager.m_contactListener);
+					contact->Update(m_contactManager.m_contactListener, m_contactManager.m_solveListener != nullptr);
 
 					// Was the contact disabled by the user?
 					if (contact->IsEnabled() == false)
