@@ -8,15 +8,11 @@
 
 namespace es::game {
 
-bool ProbeGround(const platform::GameObject& self, const platform::GameObject* check, float radius, int mask) {
+bool ProbeGround(const platform::GameObject& self, const platform::GameObject* check, float radius,
+                 int mask) {
     if (!check) return false;
-    // One list for every probe on this thread: it keeps the room of the largest
-    // look, so a battle loaded again takes nothing from the heap for it.
-    thread_local std::vector<platform::Collider2D*> hits;
-    self.scene().physics().OverlapCircle(check->transform().position().xy(), radius, mask, true, hits);
-    for (const platform::Collider2D* hit : hits)
-        if (&hit->gameObject() != &self) return true;
-    return false;
+    return self.scene().physics().AnyOverlapCircle(check->transform().position().xy(), radius, mask, true,
+                                                   &self);
 }
 
 std::string LayerMaskFromNames(const platform::FieldValue& value, int& mask) {

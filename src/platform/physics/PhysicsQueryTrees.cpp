@@ -152,12 +152,39 @@ struct OverlapQuery {
         return true;
     }
 
+    bool Overlaps(const PhysicsShape* s) const {
+        if (s->region && !triggers) return false;
+        return CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform());
+    }
+
     void Visit(PhysicsShape* s) {
-        if (s->region && !triggers) return;
-        if (!CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform())) return;
-        found->emplace_back(s->serial, s->collider);
+        if (Overlaps(s)) found->emplace_back(s->serial, s->collider);
     }
 };
+
+/// The same circle asked only whether it meets a collider of another object.
+struct AnyOverlapQuery {
+    const b2DynamicTree* tree = nullptr;
+    OverlapQuery circle;
+    const GameObject* except = nullptr;
+    bool hit = false;
+
+    bool QueryCallback(int32 proxy) {
+        return !Visit(static_cast<PhysicsShape*>(tree->GetUserData(proxy)));  // no further once one is found
+    }
+
+    bool Visit(const PhysicsShape* s) {
+        hit = circle.Overlaps(s) && &s->collider->gameObject() != except;
+        return hit;
+    }
+};
+
+/// The circle's box, and the box within which a listed shape is given the exact test.
+void CircleBoxes(const b2Vec2& center, float radius, b2AABB& box, b2AABB& near) {
+    box.lowerBound = center - b2Vec2(radius, radius);
+    box.upperBound = center + b2Vec2(radius, radius);
+    near = NearBox(box);
+}
 
 struct RayQuery {
     const b2DynamicTree* tree = nullptr;
@@ -193,12 +220,10 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
     q.triggers = includeTriggers;
     q.found = &w.overlapScratch;
     q.found->clear();
-    b2AABB box;
-    box.lowerBound = q.center - b2Vec2(q.radius, q.radius);
-    box.upperBound = q.center + b2Vec2(q.radius, q.radius);
+    b2AABB box, near;
+    CircleBoxes(q.center, q.radius, box, near);
     // A layer of a few shapes (the floor under a crowd's ground probes) is
     // quicker to look through than to descend; the answer is sorted anyway.
-    const b2AABB near = NearBox(box);
     ForEachTree(layerMask, [&](int index) {
         const Impl::QueryTree* t = w.FreshTree(index);
         if (!t) return;
@@ -222,6 +247,33 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, 
     std::vector<Collider2D*> out;
     OverlapCircle(center, radius, layerMask, includeTriggers, out);
     return out;
+}
+
+bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
+                                    const GameObject* except) {
+    if (!Finite(center) || !Finite(radius)) return false;
+    Impl& w = *impl_;
+    AnyOverlapQuery q;
+    q.circle.radius = std::max(radius, 0.0f) * kScale;
+    q.circle.center = ToB2(center);
+    q.circle.triggers = includeTriggers;
+    q.except = except;
+    b2AABB box, near;
+    CircleBoxes(q.circle.center, q.circle.radius, box, near);
+    ForEachTree(layerMask, [&](int index) {
+        // Every tree of the mask is brought up to date, found or not, as
+        // OverlapCircle leaves them: what later queries meet is the same.
+        const Impl::QueryTree* t = w.FreshTree(index);
+        if (!t || q.hit) return;
+        if (t->members.size() <= kListedShapes) {
+            for (const Impl::Listed& l : w.ListedOf(index))
+                if (b2TestOverlap(l.box, near) && q.Visit(l.shape)) return;
+            return;
+        }
+        q.tree = &t->tree;
+        t->tree.Query(&q, box);
+    });
+    return q.hit;
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/physics/Collider2D.h"
@@ -484,6 +485,70 @@ TEST(OverlapCircleLayers, FewAndManyShapesGiveTheSameAnswers) {
     }
     EXPECT_EQ(answers[0], answers[1]);
     EXPECT_EQ(answers[0], (std::vector<bool>{true, false, true, true, false, true, true, true, false}));
+}
+
+// The ground probes' question: whether the circle meets a collider of another
+// object. Its answer is the one read from OverlapCircle's full list, for every
+// probe, on a layer of few shapes and on a crowded one, with and without
+// triggers, with the probing object's own colliders left out.
+TEST(OverlapCircleLayers, AnyOverlapIsTheFullListReadForAnotherObject) {
+    for (int crowd : {0, 40}) {
+        TestWorld world;
+        PhysicsWorld& physics = world.scene().physics();
+        auto box = [&](const char* name, Vec3 at, const char* layer) {
+            GameObject* go = world.Create(name);
+            go->transform().SetPosition(at);
+            go->SetLayer(PhysicsLayers::NameToLayer(layer));
+            auto* c = go->AddComponent<BoxCollider2D>();
+            c->size = {2.0f, 2.0f, 0.0f};
+            return c;
+        };
+        BoxCollider2D* ground = box("ground", {0, 0, 0}, "Ground");
+        BoxCollider2D* zone = box("zone", {4, 0, 0}, "Ground");
+        zone->isTrigger = true;
+        BoxCollider2D* walker = box("walker", {0, 2.5f, 0}, "Enemy");
+        box("other", {2, 2.5f, 0}, "Enemy");
+        for (int i = 0; i < crowd; ++i) {
+            box("far", {1000.0f + 3.0f * static_cast<float>(i), 0, 0}, "Ground");
+            box("far", {1000.0f + 3.0f * static_cast<float>(i), 0, 0}, "Enemy");
+        }
+        world.Step(1, Time::kFixedDeltaTime);
+        struct Probe {
+            Vec2 at;
+            float radius;
+            const char* layers;
+            bool triggers;
+            const GameObject* except;
+        };
+        const GameObject* self = &walker->gameObject();
+        const GameObject* floor = &ground->gameObject();
+        const Probe probes[] = {
+            {{0.0f, 1.05f}, 0.1f, "Ground", true, self},    // standing on the ground
+            {{0.0f, 1.05f}, 0.1f, "Ground", true, floor},   // the ground itself left out
+            {{0.0f, 1.2f}, 0.1f, "Ground", true, self},     // just above it
+            {{4.0f, 1.05f}, 0.1f, "Ground", true, self},    // on the trigger
+            {{4.0f, 1.05f}, 0.1f, "Ground", false, self},   // which does not count without triggers
+            {{0.5f, 2.0f}, 0.2f, "Enemy", true, self},      // only its own collider
+            {{1.0f, 2.0f}, 0.3f, "Enemy", true, self},      // its own and another's
+            {{1.0f, 2.0f}, 0.3f, "Enemy", true, nullptr},   // anyone's
+            {{0.0f, 1.5f}, 0.6f, "Ground", true, nullptr},  //
+            {{0.0f, 1.5f}, 0.6f, "", true, nullptr},        // no layer at all
+            {{2.0f, 0.0f}, 0.0f, "Ground", true, self},     // a point on both edges
+            {{2.0f, 1.0f}, 5.0f, "Ground", false, floor},   // beyond every shape but the trigger
+        };
+        for (const Probe& p : probes) {
+            const int mask = *p.layers ? PhysicsLayers::GetMask({p.layers}) : 0;
+            bool expected = false;
+            for (Collider2D* c : physics.OverlapCircle(p.at, p.radius, mask, p.triggers))
+                expected = expected || &c->gameObject() != p.except;
+            EXPECT_EQ(physics.AnyOverlapCircle(p.at, p.radius, mask, p.triggers, p.except), expected)
+                << crowd << " shapes far away; at " << p.at.x << ", " << p.at.y << " on " << p.layers;
+        }
+        // Every layer, as OverlapCircle's kAllLayers.
+        EXPECT_TRUE(physics.AnyOverlapCircle({0.0f, 2.5f}, 0.1f, PhysicsWorld::kAllLayers, true, floor));
+        EXPECT_FALSE(physics.AnyOverlapCircle({0.0f, 2.5f}, 0.1f, PhysicsWorld::kAllLayers, true, self));
+        EXPECT_FALSE(physics.AnyOverlapCircle({NAN, 0.0f}, 0.1f, PhysicsWorld::kAllLayers, true, nullptr));
+    }
 }
 
 }  // namespace
