@@ -1,7 +1,8 @@
 // After each step Box2D brings every moved body's broad-phase boxes up to date.
 // A body that was put in place before the step and did not move in it (most
 // walking enemies) already has them, and is passed over; one that moved in the
-// step from there has the boxes of its start already. That must be exact:
+// step from there has the boxes of its start already, and one without fixtures
+// has none to bring up to date. That must be exact:
 // the same scenes, stepped with every body synchronized, end with every body,
 // every fixture's box, the broad-phase tree and every contact the same, bit for
 // bit, while bodies walk, stand, fall, get and lose fixtures and are switched
@@ -46,7 +47,8 @@ Scene Build(bool keepStillBoxes, bool allowSleep) {
     AddBox(w, b2_staticBody, {0.0f, -1.0f}, {40.0f, 1.0f});
     AddBox(w, b2_staticBody, {12.0f, 5.0f}, {1.0f, 6.0f});
     for (int i = 0; i < 16; ++i)  // walkers on the floor, some starting in the air
-        s.bodies.push_back(AddBox(w, b2_dynamicBody, {-8.0f + 1.1f * i, i % 5 == 0 ? 3.0f : 0.6f}, {0.4f, 0.6f}));
+        s.bodies.push_back(
+            AddBox(w, b2_dynamicBody, {-8.0f + 1.1f * i, i % 5 == 0 ? 3.0f : 0.6f}, {0.4f, 0.6f}));
     b2BodyDef def;  // a turning box that lands on the crowd
     def.type = b2_dynamicBody;
     def.position = {0.0f, 6.0f};
@@ -56,6 +58,9 @@ Scene Build(bool keepStillBoxes, bool allowSleep) {
     box.SetAsBox(0.7f, 0.3f);
     tumbler->CreateFixture(&box, 1.0f);
     s.bodies.push_back(tumbler);
+    def.position = {4.0f, 8.0f};  // a body without fixtures (all its colliders regions), falling
+    def.angularVelocity = 0.0f;
+    s.bodies.push_back(w.CreateBody(&def));
     return s;
 }
 
@@ -88,10 +93,23 @@ void Step(Scene& s, int step) {
     if (step % 40 == 20) s.bodies[9]->SetEnabled(false);
     if (step % 40 == 30) s.bodies[9]->SetEnabled(true);
     if (step == 150) s.bodies[11]->ApplyLinearImpulseToCenter({0.0f, 6.0f}, true);  // a hop
+    // The body without fixtures is put in place, gets a box and loses it again.
+    b2Body* bare = s.bodies[17];
+    if (step == 10 || step == 40) bare->SetTransform(bare->GetPosition() + b2Vec2(0.5f, 0.0f), 0.0f);
+    if (step == 120) bare->SetTransform({4.0f, 3.0f}, 0.0f);
+    if (step == 20 || step == 130) {
+        b2PolygonShape shell;
+        shell.SetAsBox(0.3f, 0.3f);
+        bare->CreateFixture(&shell, 1.0f);
+    } else if ((step == 100 || step == 200) && bare->GetFixtureList()) {
+        bare->DestroyFixture(bare->GetFixtureList());
+    }
     w.Step(1.0f / 60.0f, 8, 3);
 }
 
-bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+bool SameBits(const void* a, const void* b, size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 struct FoundCallback : b2QueryCallback {
     std::vector<const b2Fixture*> order;
@@ -124,7 +142,8 @@ void ExpectSame(const Scene& a, const Scene& b, int step) {
             << "body " << i << " parts at step " << step;
         ASSERT_EQ(x->IsEnabled(), y->IsEnabled());
         if (!x->IsEnabled()) continue;  // no boxes
-        for (const b2Fixture *f = x->GetFixtureList(), *g = y->GetFixtureList(); f; f = f->GetNext(), g = g->GetNext())
+        for (const b2Fixture *f = x->GetFixtureList(), *g = y->GetFixtureList(); f;
+             f = f->GetNext(), g = g->GetNext())
             ASSERT_TRUE(g && SameBits(&f->GetAABB(0), &g->GetAABB(0), sizeof(b2AABB)))
                 << "a box of body " << i << " parts at step " << step;
     }

@@ -646,8 +646,11 @@ void b2World::Solve(const b2TimeStep& step)
 				continue;
 			}
 
-			// Emberstaff: a body SynchronizeFixtures would pass over, told inline.
-			if (m_keepStillBoxes && b->KeepsStillBoxes())
+			// Emberstaff: a body SynchronizeFixtures would pass over, told inline;
+			// and one without fixtures (every collider of it a region of the game's),
+			// which has no boxes: its marks of still boxes count only for fixtures,
+			// and making one forgets them.
+			if (m_keepStillBoxes && (b->m_fixtureList == nullptr || b->KeepsStillBoxes()))
 			{
 				continue;
 			}
