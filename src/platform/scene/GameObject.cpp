@@ -82,6 +82,7 @@ Vec3 Transform::ChildScale() const {
 
 GameObject::GameObject(Scene& scene, std::string_view name)
     : scene_(scene),
+      time_(&scene.engine().time()),
       name_(&Names::Intern(name)),
       tag_(&UntaggedName()),
       transform_(*this),
@@ -209,12 +210,6 @@ Component* GameObject::GetComponentByName(std::string_view typeName) const {
 Component::Component() : life_(NewLifeToken()) {}
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Scene& Component::scene() const {
-    return owner_->scene();
-}
 Engine& Component::engine() const {
     return owner_->scene().engine();
 }
@@ -277,12 +272,6 @@ void Behaviour::DestroyObject(GameObject* object, float delay) const {
 }
 void Behaviour::DestroyComponent(Component* component, float delay) const {
     scene().Destroy(component, delay);
-}
-const Time& Behaviour::time() const {
-    return engine().time();
-}
-float Behaviour::deltaTime() const {
-    return engine().time().deltaTime;
 }
 ProgressStore& Behaviour::store() const {
     return engine().store();

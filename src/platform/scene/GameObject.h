@@ -14,6 +14,7 @@
 #include "platform/core/Names.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Time.h"
 
 namespace es::platform {
 
@@ -204,6 +205,7 @@ class GameObject : public PoolAllocated {
   private:
     friend class Scene;
     friend class Component;
+    friend class Behaviour;
     friend class Transform;
     Component* AttachComponent(std::unique_ptr<Component> component);
     // The memos' look-ups afresh, kept out of line so that the answers from memory
@@ -219,6 +221,7 @@ class GameObject : public PoolAllocated {
     void ComponentsChanged() { componentsStamp_ = NextStamp(); }
 
     Scene& scene_;
+    const Time* time_;  // the engine's clock, read by every behaviour every frame
     const Name* name_;  // both kept once for the whole run (Names)
     const Name* tag_;
     int layer_ = 0;
@@ -357,6 +360,20 @@ std::vector<T*> GameObject::GetComponents() const {
     for (const auto& c : components_)
         if (T* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     return out;
+}
+
+// The shortcuts every behaviour takes each frame, inline.
+inline Transform& Component::transform() const {
+    return owner_->transform_;
+}
+inline Scene& Component::scene() const {
+    return owner_->scene_;
+}
+inline const Time& Behaviour::time() const {
+    return *gameObject().time_;
+}
+inline float Behaviour::deltaTime() const {
+    return gameObject().time_->deltaTime;
 }
 
 template <class T>
