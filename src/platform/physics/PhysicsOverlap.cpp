@@ -20,12 +20,16 @@ namespace {
 constexpr float kTouch = 10.0f * b2_epsilon;
 
 /// The allowance for rounding: a hundredth of a millimetre near the origin,
-/// growing with the coordinates (about a hundred float steps of them).
+/// growing with the coordinates (about a hundred float steps of them). The
+/// largest magnitude is found as std::max would (a value is kept unless a
+/// later one is greater), each step one comparison the compiler can keep in
+/// registers.
 float Band(const b2AABB& a, const b2AABB& b) {
-    const float extent =
-        std::max({std::fabs(a.lowerBound.x), std::fabs(a.lowerBound.y), std::fabs(a.upperBound.x),
-                  std::fabs(a.upperBound.y), std::fabs(b.lowerBound.x), std::fabs(b.lowerBound.y),
-                  std::fabs(b.upperBound.x), std::fabs(b.upperBound.y)});
+    float extent = std::fabs(a.lowerBound.x);
+    for (float v : {std::fabs(a.lowerBound.y), std::fabs(a.upperBound.x), std::fabs(a.upperBound.y),
+                    std::fabs(b.lowerBound.x), std::fabs(b.lowerBound.y), std::fabs(b.upperBound.x),
+                    std::fabs(b.upperBound.y)})
+        extent = extent < v ? v : extent;
     return 1.0e-5f + 1.0e-5f * extent;
 }
 
@@ -39,7 +43,7 @@ Overlap Judge(float lower, float upper, float reach, float band) {
 
 /// A polygon that is an upright rectangle where it is placed: its outline in
 /// world space, or false when it is turned or not four-sided.
-bool UprightRect(const b2PolygonShape& p, const b2Transform& xf, b2Vec2& lo, b2Vec2& hi) {
+inline bool UprightRect(const b2PolygonShape& p, const b2Transform& xf, b2Vec2& lo, b2Vec2& hi) {
     if (p.m_count != 4 || xf.q.s != 0.0f || xf.q.c != 1.0f) return false;
     for (int i = 0; i < 4; ++i)
         if (p.m_normals[i].x != 0.0f && p.m_normals[i].y != 0.0f) return false;
