@@ -217,33 +217,29 @@ void PhysicsWorld::Impl::SenseRegions() {
     // Room for a region in the thick of a crowd from the start, so that a crowd
     // gathering in play does not grow it a few shapes at a time.
     if (found.capacity() < kFoundRoom) found.reserve(kFoundRoom);
-    // Where each region is, how many regions each layer has, and the box around them.
-    std::vector<Placed>& placed = scratch.placed;
-    placed.clear();
-    if (placed.capacity() < regions.capacity()) placed.reserve(regions.capacity());
+    // Where each region is (its box and near box stay as placed here for the
+    // whole pass), how many regions each layer has, and the box around them.
     std::array<uint32_t, 32> regionsOn;
     std::array<b2AABB, 32> around;
     uint32_t sensing = 0;  // layers with regions that meet something
     uint32_t unbounded =
         0;  // of those, layers with a region whose box is not finite: nothing is cut from theirs
     for (PhysicsShape* r : regions) {
-        Placed at{};
         const int layer = FilterLayer(r->layer);
         if (layer >= 0 && layerMasks[static_cast<size_t>(layer)] != 0) {
             const size_t l = static_cast<size_t>(layer);
-            at.box = CurrentBox(*r);
-            at.near = r->regionNear;  // NearBox(at.box), made with it
+            CurrentBox(*r);
+            const b2AABB& near = r->regionNear;  // NearBox(its box), made with it
             if (!r->regionNearFinite) unbounded |= 1u << l;
             if (!(sensing & (1u << l))) {
                 sensing |= 1u << l;
                 regionsOn[l] = 1;
-                around[l] = at.near;
+                around[l] = near;
             } else {
                 ++regionsOn[l];
-                around[l].Combine(at.near);
+                around[l].Combine(near);
             }
         }
-        placed.push_back(at);
     }
     if (sensing == 0) return;
     ForEachBit(unbounded, [&](size_t l) {
@@ -347,7 +343,11 @@ void PhysicsWorld::Impl::SenseRegions() {
         if (layer < 0) continue;  // meets nothing
         const uint32_t mask = layerMasks[static_cast<size_t>(layer)];
         if (mask == 0) continue;
-        const Placed& at = placed[i];
+        // Placed above (the pass changes no pose): its box and the box a listed shape's must meet.
+        const struct {
+            const b2AABB& box;
+            const b2AABB& near;
+        } at{r->regionBox, r->regionNear};
         RegionQuery q;
         q.world = this;
         q.region = r;

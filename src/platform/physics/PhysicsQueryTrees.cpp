@@ -73,17 +73,11 @@ void PhysicsWorld::Impl::Refresh(QueryTree& t) {
     t.listedStale = !listing;
 }
 
-void PhysicsWorld::Impl::PlaceRegion(PhysicsShape& s) {
-    // A region whose body kept its transform to the bit (a level's zones, a
-    // crowd standing still) is in the box it was computed in.
-    const b2Transform& xf = s.body->body->GetTransform();
-    if (s.regionPose == 0 || std::memcmp(&xf, &s.regionAt, sizeof(b2Transform)) != 0) {
-        s.region->ComputeAABB(&s.regionBox, xf, 0);
-        s.regionAt = xf;
-        s.regionNear = NearBox(s.regionBox);  // for the region pass, which reads both
-        s.regionNearFinite = FiniteBox(s.regionNear);
-    }
-    s.regionPose = pose;
+void PhysicsWorld::Impl::ComputeRegionBox(PhysicsShape& s, const b2Transform& xf) {
+    s.region->ComputeAABB(&s.regionBox, xf, 0);
+    s.regionAt = xf;
+    s.regionNear = NearBox(s.regionBox);  // for the region pass, which reads both
+    s.regionNearFinite = FiniteBox(s.regionNear);
 }
 
 // ---- queries -----------------------------------------------------------------------------

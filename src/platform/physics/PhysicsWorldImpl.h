@@ -469,8 +469,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         if (s.regionPose != pose) PlaceRegion(s);
         return s.regionBox;
     }
-    /// Computes a region's box where its body is now.
-    void PlaceRegion(PhysicsShape& s);
+    /// Computes a region's box where its body is now. A region whose body kept
+    /// its transform to the bit (a level's zones, a crowd standing still) is in
+    /// the box it was computed in: told here, in line with the region pass.
+    void PlaceRegion(PhysicsShape& s) {
+        const b2Transform& xf = s.body->body->GetTransform();
+        if (s.regionPose == 0 || std::memcmp(&xf, &s.regionAt, sizeof(b2Transform)) != 0)
+            ComputeRegionBox(s, xf);
+        s.regionPose = pose;
+    }
+    void ComputeRegionBox(PhysicsShape& s, const b2Transform& xf);
 
     /// Moves a shape to `target` or rebuilds it in place, keeping its contacts
     /// until the next step says which of them still touch.
@@ -598,11 +606,6 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     // layer it reads without its tree (see SenseRegions). The pass's scratch
     // lists are the thread's, not the world's (SenseScratch): they keep their
     // room from one battle to the next.
-    /// A region's box where the pass finds it, and the box a listed shape's must meet.
-    struct Placed {
-        b2AABB box;
-        b2AABB near;
-    };
     struct SenseScratch {
         std::vector<PhysicsShape*> found;
         // By the layer listed: its shapes on simulated bodies, and those on fixed
@@ -610,7 +613,6 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         std::array<std::vector<Listed>, kLayerTrees> listed;
         std::array<std::vector<Listed>, kLayerTrees> still;
         std::array<std::vector<Listed>, 32> seen;  // by the regions' layer: what they may meet
-        std::vector<Placed> placed;                // side by side with the world's regions
     };
     static SenseScratch& Scratch() {
         thread_local SenseScratch scratch;
