@@ -82,11 +82,11 @@ class PhysicsWorld {
     int OverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
                       std::vector<Collider2D*>& out);
     /// Whether OverlapCircle would list a collider on an object other than
-    /// `except` (null: any collider at all). A ground probe asks only this of
-    /// every body every step: it stops at the first such collider, and gathers
-    /// and sorts nothing.
+    /// `except` (null: any collider at all) and not attached to `exceptBody`
+    /// (null: to any body). A ground probe asks only this of every body every
+    /// step: it stops at the first such collider, and gathers and sorts nothing.
     bool AnyOverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
-                          const GameObject* except);
+                          const GameObject* except, const Rigidbody2D* exceptBody = nullptr);
     /// The first collider the ray meets within `distance` game units.
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask = kAllLayers,
                          bool includeTriggers = true);

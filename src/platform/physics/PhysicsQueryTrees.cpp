@@ -161,6 +161,7 @@ struct AnyOverlapQuery {
     const b2DynamicTree* tree = nullptr;
     OverlapQuery circle;
     const GameObject* except = nullptr;
+    const Rigidbody2D* exceptBody = nullptr;
     bool hit = false;
 
     bool QueryCallback(int32 proxy) {
@@ -168,7 +169,8 @@ struct AnyOverlapQuery {
     }
 
     bool Visit(const PhysicsShape* s) {
-        hit = circle.Overlaps(s) && &s->collider->gameObject() != except;
+        hit = circle.Overlaps(s) && &s->collider->gameObject() != except &&
+              !(exceptBody && s->collider->attachedRigidbody() == exceptBody);
         return hit;
     }
 };
@@ -244,7 +246,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, 
 }
 
 bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, int layerMask, bool includeTriggers,
-                                    const GameObject* except) {
+                                    const GameObject* except, const Rigidbody2D* exceptBody) {
     if (!Finite(center) || !Finite(radius)) return false;
     Impl& w = *impl_;
     AnyOverlapQuery q;
@@ -252,6 +254,7 @@ bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, int layerMask, bo
     q.circle.center = ToB2(center);
     q.circle.triggers = includeTriggers;
     q.except = except;
+    q.exceptBody = exceptBody;
     b2AABB box, near;
     CircleBoxes(q.circle.center, q.circle.radius, box, near);
     ForEachTree(layerMask, [&](int index) {

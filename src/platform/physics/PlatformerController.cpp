@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "platform/physics/Collider2D.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
-#include "platform/ui/Input.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Input.h"
 
 namespace es::platform {
 
@@ -106,19 +106,10 @@ Vec3 PlatformerController::ProbePoint() const {
 }
 
 void PlatformerController::ProbeGround() {
-    grounded = false;
     Vec3 at = ProbePoint();
     // Ground is what she can stand on: triggers do not count, nor do her own colliders.
-    // One list for every controller on this thread, keeping its room from battle to battle.
-    thread_local std::vector<Collider2D*> hits;
-    scene().physics().OverlapCircle(at.xy(), groundedRadius, whatIsGround, false, hits);
-    Rigidbody2D* own = rb_.get();
-    for (Collider2D* c : hits) {
-        if (&c->gameObject() == &gameObject()) continue;
-        if (own && c->attachedRigidbody() == own) continue;
-        grounded = true;
-        break;
-    }
+    grounded = scene().physics().AnyOverlapCircle(at.xy(), groundedRadius, whatIsGround, false, &gameObject(),
+                                                  rb_.get());
 }
 
 void PlatformerController::FixedUpdate() {

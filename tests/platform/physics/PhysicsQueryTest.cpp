@@ -508,6 +508,15 @@ TEST(OverlapCircleLayers, AnyOverlapIsTheFullListReadForAnotherObject) {
         zone->isTrigger = true;
         BoxCollider2D* walker = box("walker", {0, 2.5f, 0}, "Enemy");
         box("other", {2, 2.5f, 0}, "Enemy");
+        // A body whose collider sits on a child object: the body's own colliders are left out by it.
+        GameObject* rider = world.Create("rider");
+        rider->transform().SetPosition({10, 2.5f, 0});
+        rider->SetLayer(PhysicsLayers::NameToLayer("Enemy"));
+        auto* riderBody = rider->AddComponent<Rigidbody2D>();
+        riderBody->gravityScale = 0.0f;
+        GameObject* saddle = world.Create("saddle", rider);
+        saddle->SetLayer(PhysicsLayers::NameToLayer("Enemy"));
+        saddle->AddComponent<BoxCollider2D>()->size = {2.0f, 2.0f, 0.0f};
         for (int i = 0; i < crowd; ++i) {
             box("far", {1000.0f + 3.0f * static_cast<float>(i), 0, 0}, "Ground");
             box("far", {1000.0f + 3.0f * static_cast<float>(i), 0, 0}, "Enemy");
@@ -519,6 +528,7 @@ TEST(OverlapCircleLayers, AnyOverlapIsTheFullListReadForAnotherObject) {
             const char* layers;
             bool triggers;
             const GameObject* except;
+            const Rigidbody2D* exceptBody = nullptr;
         };
         const GameObject* self = &walker->gameObject();
         const GameObject* floor = &ground->gameObject();
@@ -535,13 +545,18 @@ TEST(OverlapCircleLayers, AnyOverlapIsTheFullListReadForAnotherObject) {
             {{0.0f, 1.5f}, 0.6f, "", true, nullptr},        // no layer at all
             {{2.0f, 0.0f}, 0.0f, "Ground", true, self},     // a point on both edges
             {{2.0f, 1.0f}, 5.0f, "Ground", false, floor},   // beyond every shape but the trigger
+            {{10.0f, 2.5f}, 0.1f, "Enemy", true, rider},    // the body's collider is on another object
+            {{10.0f, 2.5f}, 0.1f, "Enemy", true, rider, riderBody},  // but attached to the body
+            {{2.5f, 2.5f}, 7.0f, "Enemy", true, rider, riderBody},   // and others beside it
         };
         for (const Probe& p : probes) {
             const int mask = *p.layers ? PhysicsLayers::GetMask({p.layers}) : 0;
             bool expected = false;
             for (Collider2D* c : physics.OverlapCircle(p.at, p.radius, mask, p.triggers))
-                expected = expected || &c->gameObject() != p.except;
-            EXPECT_EQ(physics.AnyOverlapCircle(p.at, p.radius, mask, p.triggers, p.except), expected)
+                expected = expected || (&c->gameObject() != p.except &&
+                                        !(p.exceptBody && c->attachedRigidbody() == p.exceptBody));
+            EXPECT_EQ(physics.AnyOverlapCircle(p.at, p.radius, mask, p.triggers, p.except, p.exceptBody),
+                      expected)
                 << crowd << " shapes far away; at " << p.at.x << ", " << p.at.y << " on " << p.layers;
         }
         // Every layer, as OverlapCircle's kAllLayers.
