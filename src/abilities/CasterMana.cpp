@@ -9,12 +9,8 @@ namespace es::game {
 // Asked by every caster and spell button each frame: the scene's look-up in line,
 // with the name's text known here.
 platform::GameObject* FindHeroine(const platform::Behaviour& caster) {
-    // A name's entry stays in the table for the whole run: once "Character" is there,
-    // the look-up goes straight to the scene's list of it. Until then no object has
-    // had the name, and there is no heroine.
-    static const platform::Name* name = nullptr;
-    if (!name && !(name = platform::Names::Lookup("Character"))) return nullptr;
-    return caster.gameObject().scene().Find(*name);
+    static const platform::KnownName kHeroine("Character");
+    return caster.gameObject().scene().Find(kHeroine);
 }
 
 ManaScript* HeroineMana(const platform::Behaviour& caster, ManaMemo& memo) {

@@ -28,6 +28,12 @@ using platform::GameObject;
 using platform::Scene;
 using platform::Vec3;
 
+namespace {
+// Tags looked over every frame.
+const platform::KnownName kMineTag("Mine");
+const platform::KnownName kMoneyTag("Money");
+}  // namespace
+
 const char* ModeName(Autopilot::Mode mode) {
     switch (mode) {
         case Autopilot::Mode::None:
@@ -260,7 +266,7 @@ bool Autopilot::LayMine(Scene& scene, Vec3 at, int facing, std::optional<Target>
     const GameObject* point = mine->shotPoint.get();
     const float fallsAt = point ? point->transform().position().x : at.x;
     int lying = 0;
-    for (const GameObject* m : scene.FindGameObjectsWithTag("Mine")) {
+    for (const GameObject* m : scene.FindGameObjectsWithTag(kMineTag)) {
         if (!m->GetComponent<game::MineExplosionSpawn>() && !m->GetComponent<game::MineFly>()) continue;
         if (std::fabs(m->transform().position().x - fallsAt) < tuning_.mineSpacing) return false;
         if (++lying >= tuning_.mineLimit) return false;
@@ -295,7 +301,7 @@ const Autopilot::Target& Autopilot::NearestAhead(Scene& scene, Vec3 from, int si
 
 Autopilot::Target Autopilot::NearestLoot(Scene& scene, Vec3 from, bool mine) const {
     Target pickup, goldMine;
-    loot_.Follow(scene.FindGameObjectsWithTag("Money"));
+    loot_.Follow(scene.FindGameObjectsWithTag(kMoneyTag));
     for (auto* seen : loot_.entries()) {
         const GameObject* money = seen->object;
         // Flying pickups come to her by themselves.

@@ -21,7 +21,7 @@ namespace es::app {
 namespace {
 
 /// The marker every living enemy carries; its owner holds the enemy's health.
-constexpr const char* kAliveTag = "Alive";
+const platform::KnownName kAliveTag("Alive");
 
 double Rounded(double value, double scale) {
     // Dividing by a power of ten gives the double nearest the decimal, which prints short.

@@ -10,10 +10,11 @@
 namespace es::game {
 
 platform::GameObject* FindPrey(const platform::Behaviour& self) {
+    static const platform::KnownName kAlive("Alive");
     const platform::Vec3 from = self.transform().position();
     platform::GameObject* best = nullptr;
     float bestDistance = 0.0f;
-    for (platform::GameObject* marker : self.scene().FindGameObjectsWithTag("Alive")) {
+    for (platform::GameObject* marker : self.scene().FindGameObjectsWithTag(kAlive)) {
         const float d = platform::Distance(from, marker->transform().position());
         if (!best || d < bestDistance) {
             best = marker;

@@ -27,7 +27,8 @@ void MobStatUpgrader::Start() {
 }
 
 void MobStatUpgrader::Update() {
-    if (Block || scene().FindWithTag("DarkKnightMark")) return;
+    static const platform::KnownName kDarkKnightMark("DarkKnightMark");
+    if (Block || scene().FindWithTag(kDarkKnightMark)) return;
     lvl = keys::lvl.Get(store(), 0);
     RealTimer += deltaTime();
     const float t = RealTimer;

@@ -19,7 +19,7 @@ ES_REGISTER(BattleHud)
 
 namespace {
 
-constexpr const char* kAliveTag = "Alive";
+const platform::KnownName kAliveTag("Alive");
 
 int Whole(float v) {
     return RoundedWhole(std::max(v, 0.0f));

@@ -51,7 +51,8 @@ void Spawner::Start() {
 }
 
 void WaveSpawner::Update() {
-    if (!scene().FindWithTag("DarkKnightMark")) Timer += deltaTime();
+    static const platform::KnownName kDarkKnightMark("DarkKnightMark");
+    if (!scene().FindWithTag(kDarkKnightMark)) Timer += deltaTime();
     // Each kind waits for every earlier kind to run out; the tests read the
     // counts as the earlier steps of this same frame left them, and a released
     // wave pushes the clock below 0, so at most one wave comes per frame.

@@ -39,6 +39,22 @@ class Names {
     static const Name* LookupInTable(std::string_view text);
 };
 
+/// A name asked for by the same text again and again (a literal in a behaviour, asked
+/// every frame): its entry, looked up until the table has it and kept from then on,
+/// since entries stay for the whole run. Meant for statics: `static KnownName k("Alive");`
+/// is made before anything runs, with nothing looked up yet.
+class KnownName {
+  public:
+    explicit constexpr KnownName(std::string_view text) : text_(text) {}
+    /// The entry, or null while no name like it was ever interned.
+    const Name* get() const;
+    std::string_view text() const { return text_; }
+
+  private:
+    std::string_view text_;
+    mutable const Name* name_ = nullptr;
+};
+
 namespace detail {
 
 // Recent look-ups by where their text was: a behaviour asks with the same
@@ -50,9 +66,9 @@ inline constexpr size_t kMissedText = 40;  // longer texts that name nothing are
 struct RecentName {
     const char* where = nullptr;
     size_t size = 0;
-    const Name* name = nullptr;          // null: the text named nothing ...
-    size_t namesWhenMissed = SIZE_MAX;   // ... while the table had this many names
-    char missed[kMissedText] = {};       // the text that named nothing
+    const Name* name = nullptr;         // null: the text named nothing ...
+    size_t namesWhenMissed = SIZE_MAX;  // ... while the table had this many names
+    char missed[kMissedText] = {};      // the text that named nothing
 };
 inline constexpr size_t kRecentNames = 512;
 inline RecentName gRecentNames[kRecentNames];
@@ -99,6 +115,11 @@ inline const Name* Names::Lookup(std::string_view text) {
         }
     }
     return LookupInTable(text);
+}
+
+inline const Name* KnownName::get() const {
+    if (!name_) name_ = Names::Lookup(text_);
+    return name_;
 }
 
 inline size_t Names::Count() {

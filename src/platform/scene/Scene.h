@@ -69,9 +69,17 @@ class Scene {
         if (!name || name->hasSlash) return FindByPath(nameOrPath);
         return FirstIn(byName_, *name);
     }
-    /// Find of a plain name (no '/') held as its entry in the name table.
-    GameObject* Find(const Name& name) const { return FirstIn(byName_, name); }
+    /// Find of a text asked for again and again, without hashing it each time.
+    GameObject* Find(const KnownName& known) const {
+        const Name* name = known.get();
+        if (!name || name->hasSlash) return FindByPath(known.text());
+        return FirstIn(byName_, *name);
+    }
     GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(const KnownName& tag) const {
+        const std::vector<GameObject*>* list = TagList(tag);
+        return !list || list->empty() ? nullptr : list->front();
+    }
     /// The first T on the active object named (or at the path) `nameOrPath`, or null.
     template <class T>
     T* FindComponent(std::string_view nameOrPath) const {
@@ -79,6 +87,10 @@ class Scene {
     }
     /// Every active object with the tag; the list is the index itself (no copy).
     const std::vector<GameObject*>& FindGameObjectsWithTag(std::string_view tag) const;
+    const std::vector<GameObject*>& FindGameObjectsWithTag(const KnownName& tag) const {
+        const std::vector<GameObject*>* list = TagList(tag);
+        return list ? *list : empty_;
+    }
     /// Any object, active or not, by path from a root (for loaders and tests).
     GameObject* FindAnyByPath(std::string_view path) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
@@ -171,6 +183,10 @@ class Scene {
     static void IndexRemove(ObjectIndex& index, const Name& key, GameObject& object,
                             size_t GameObject::*slot);
     static const std::vector<GameObject*>* IndexFind(const ObjectIndex& index, std::string_view key);
+    const std::vector<GameObject*>* TagList(const KnownName& tag) const {
+        const Name* name = tag.get();
+        return name && name->id < byTag_.size() ? &byTag_[name->id] : nullptr;
+    }
     /// The first active object listed under `name`, or null.
     static GameObject* FirstIn(const ObjectIndex& index, const Name& name) {
         return name.id < index.size() && !index[name.id].empty() ? index[name.id].front() : nullptr;

@@ -145,3 +145,44 @@ TEST(LookupMemo, AMemoShownAnotherObjectLooksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts held as known names answer what the same texts answer, before their name
+// exists, once it does, and as objects take and lose it.
+TEST(LookupMemo, KnownNamesAgreeWithTheirTextsThroughTheirWholeLife) {
+    TestWorld world;
+    Scene& scene = world.scene();
+    static const KnownName kHolder("KnownNameHolder");
+    static const KnownName kPath("KnownNameHolder/KnownNameChild");
+    static const KnownName kTag("KnownNameTag");
+    auto agree = [&](const char* when) {
+        EXPECT_EQ(scene.Find(kHolder), scene.Find(kHolder.text())) << when;
+        EXPECT_EQ(scene.Find(kPath), scene.Find(kPath.text())) << when;
+        EXPECT_EQ(scene.FindWithTag(kTag), scene.FindWithTag(kTag.text())) << when;
+        EXPECT_EQ(&scene.FindGameObjectsWithTag(kTag), &scene.FindGameObjectsWithTag(kTag.text())) << when;
+    };
+    agree("before any object had the names");
+    EXPECT_EQ(scene.Find(kHolder), nullptr);
+
+    GameObject* holder = world.Create("KnownNameHolder");
+    GameObject* child = world.Create("KnownNameChild", holder);
+    world.Step();
+    agree("once made");
+    EXPECT_EQ(scene.Find(kHolder), holder);
+    EXPECT_EQ(scene.Find(kPath), child);
+
+    child->SetTag("KnownNameTag");
+    agree("tagged");
+    EXPECT_EQ(scene.FindWithTag(kTag), child);
+    holder->SetActive(false);
+    agree("inactive");
+    EXPECT_EQ(scene.Find(kHolder), nullptr);
+    holder->SetActive(true);
+    scene.Destroy(holder);
+    world.Step();
+    agree("destroyed");
+    EXPECT_EQ(scene.FindWithTag(kTag), nullptr);
+}
+
+}  // namespace
