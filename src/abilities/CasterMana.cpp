@@ -6,10 +6,13 @@
 
 namespace es::game {
 
+namespace {
+const platform::KnownName kHeroine("Character");
+}  // namespace
+
 // Asked by every caster and spell button each frame: the scene's look-up in line,
 // with the name's text known here.
 platform::GameObject* FindHeroine(const platform::Behaviour& caster) {
-    static const platform::KnownName kHeroine("Character");
     return caster.gameObject().scene().Find(kHeroine);
 }
 

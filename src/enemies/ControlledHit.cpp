@@ -9,8 +9,11 @@
 
 namespace es::game {
 
+namespace {
+const platform::KnownName kAlive("Alive");
+}  // namespace
+
 platform::GameObject* FindPrey(const platform::Behaviour& self) {
-    static const platform::KnownName kAlive("Alive");
     const platform::Vec3 from = self.transform().position();
     platform::GameObject* best = nullptr;
     float bestDistance = 0.0f;

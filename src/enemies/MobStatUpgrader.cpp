@@ -5,6 +5,11 @@
 
 namespace es::game {
 
+namespace {
+// Set while a dark knight is about: the waves wait for it.
+const platform::KnownName kDarkKnightMark("DarkKnightMark");
+}  // namespace
+
 void MobStatUpgrader::Describe(platform::TypeBuilder& t) {
     t.Field("RealTimer", &MobStatUpgrader::RealTimer)
         .Field("Coefficient", &MobStatUpgrader::Coefficient)
@@ -27,7 +32,6 @@ void MobStatUpgrader::Start() {
 }
 
 void MobStatUpgrader::Update() {
-    static const platform::KnownName kDarkKnightMark("DarkKnightMark");
     if (Block || scene().FindWithTag(kDarkKnightMark)) return;
     lvl = keys::lvl.Get(store(), 0);
     RealTimer += deltaTime();

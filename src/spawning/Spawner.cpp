@@ -6,6 +6,11 @@
 
 namespace es::game {
 
+namespace {
+// Set while a dark knight is about: the waves wait for it.
+const platform::KnownName kDarkKnightMark("DarkKnightMark");
+}  // namespace
+
 using platform::TemplateRef;
 
 void WaveSpawner::Describe(platform::TypeBuilder& t) {
@@ -51,7 +56,6 @@ void Spawner::Start() {
 }
 
 void WaveSpawner::Update() {
-    static const platform::KnownName kDarkKnightMark("DarkKnightMark");
     if (!scene().FindWithTag(kDarkKnightMark)) Timer += deltaTime();
     // Each kind waits for every earlier kind to run out; the tests read the
     // counts as the earlier steps of this same frame left them, and a released

@@ -41,8 +41,8 @@ class Names {
 
 /// A name asked for by the same text again and again (a literal in a behaviour, asked
 /// every frame): its entry, looked up until the table has it and kept from then on,
-/// since entries stay for the whole run. Meant for statics: `static KnownName k("Alive");`
-/// is made before anything runs, with nothing looked up yet.
+/// since entries stay for the whole run. Meant for constants of a source file
+/// (`const KnownName kAlive("Alive");`), made before anything runs, with nothing looked up yet.
 class KnownName {
   public:
     explicit constexpr KnownName(std::string_view text) : text_(text) {}
