@@ -151,9 +151,12 @@ struct OverlapQuery {
         return CircleOverlaps(center, radius, s->Geometry(), s->body->body->GetTransform());
     }
 
-    void Visit(PhysicsShape* s) {
+    /// Lists the shape when the circle meets it; a full list is never enough.
+    bool Visit(PhysicsShape* s) {
         if (Overlaps(s)) found->emplace_back(s->serial, s->collider);
+        return false;
     }
+    bool Enough() const { return false; }
 };
 
 /// The same circle asked only whether it meets a collider of another object.
@@ -173,13 +176,30 @@ struct AnyOverlapQuery {
               !(exceptBody && s->collider->attachedRigidbody() == exceptBody);
         return hit;
     }
+    bool Enough() const { return hit; }
 };
 
-/// The circle's box, and the box within which a listed shape is given the exact test.
-void CircleBoxes(const b2Vec2& center, float radius, b2AABB& box, b2AABB& near) {
+/// Hands `query` each shape of the mask's layers whose box meets the circle's box, until
+/// its Visit answers that it has what it wants. A layer of a few shapes (the floor under a
+/// crowd's ground probes) is quicker to look through than to descend. Every tree of the
+/// mask is brought up to date whatever was found, so later queries meet the same trees.
+template <class Query>
+void QueryCircle(PhysicsWorld::Impl& w, int mask, const b2Vec2& center, float radius, Query& query) {
+    b2AABB box;
     box.lowerBound = center - b2Vec2(radius, radius);
     box.upperBound = center + b2Vec2(radius, radius);
-    near = NearBox(box);
+    const b2AABB near = NearBox(box);  // within which a listed shape is given the exact test
+    ForEachTree(mask, [&](int index) {
+        const PhysicsWorld::Impl::QueryTree* t = w.FreshTree(index);
+        if (!t || query.Enough()) return;
+        if (t->members.size() <= kListedShapes) {
+            for (const PhysicsWorld::Impl::Listed& l : w.ListedOf(index))
+                if (b2TestOverlap(l.box, near) && query.Visit(l.shape)) return;
+            return;
+        }
+        query.tree = &t->tree;
+        t->tree.Query(&query, box);
+    });
 }
 
 struct RayQuery {
@@ -216,21 +236,7 @@ int PhysicsWorld::OverlapCircle(Vec2 center, float radius, int layerMask, bool i
     q.triggers = includeTriggers;
     q.found = &w.overlapScratch;
     q.found->clear();
-    b2AABB box, near;
-    CircleBoxes(q.center, q.radius, box, near);
-    // A layer of a few shapes (the floor under a crowd's ground probes) is
-    // quicker to look through than to descend; the answer is sorted anyway.
-    ForEachTree(layerMask, [&](int index) {
-        const Impl::QueryTree* t = w.FreshTree(index);
-        if (!t) return;
-        if (t->members.size() <= kListedShapes) {
-            for (const Impl::Listed& l : w.ListedOf(index))
-                if (b2TestOverlap(l.box, near)) q.Visit(l.shape);
-            return;
-        }
-        q.tree = &t->tree;
-        t->tree.Query(&q, box);
-    });
+    QueryCircle(w, layerMask, q.center, q.radius, q);  // in any order: sorted below
     if (q.found->size() > 1)  // a probe mostly finds one floor or none
         std::sort(q.found->begin(), q.found->end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -255,21 +261,7 @@ bool PhysicsWorld::AnyOverlapCircle(Vec2 center, float radius, int layerMask, bo
     q.circle.triggers = includeTriggers;
     q.except = except;
     q.exceptBody = exceptBody;
-    b2AABB box, near;
-    CircleBoxes(q.circle.center, q.circle.radius, box, near);
-    ForEachTree(layerMask, [&](int index) {
-        // Every tree of the mask is brought up to date, found or not, as
-        // OverlapCircle leaves them: what later queries meet is the same.
-        const Impl::QueryTree* t = w.FreshTree(index);
-        if (!t || q.hit) return;
-        if (t->members.size() <= kListedShapes) {
-            for (const Impl::Listed& l : w.ListedOf(index))
-                if (b2TestOverlap(l.box, near) && q.Visit(l.shape)) return;
-            return;
-        }
-        q.tree = &t->tree;
-        t->tree.Query(&q, box);
-    });
+    QueryCircle(w, layerMask, q.circle.center, q.circle.radius, q);
     return q.hit;
 }
 
